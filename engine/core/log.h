@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// The one log of the process. Every line goes to a single sink; by default stderr.
+// Safe to call from any thread (network threads report their failures here).
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    static void info(std::string_view text) { write(LogLevel::Info, text); }
+    static void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    static void error(std::string_view text) { write(LogLevel::Error, text); }
+    static void write(LogLevel level, std::string_view text);
+
+    // Replaces the sink; returns the previous one. An empty sink restores stderr.
+    static Sink setSink(Sink sink);
+};
+
+// Records every line written while it lives (tests). Nested captures each see all lines.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> lines() const;
+    std::vector<std::string> texts() const;
+    bool contains(std::string_view fragment) const;  // any line holds fragment
+    std::size_t count(std::string_view fragment) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+    Log::Sink previous_;
+};
+
+}  // namespace engine

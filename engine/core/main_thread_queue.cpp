@@ -1,0 +1,52 @@
+#include "engine/core/main_thread_queue.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+MainThreadQueue& MainThreadQueue::instance() {
+    static MainThreadQueue queue;
+    return queue;
+}
+
+void MainThreadQueue::post(Action action) {
+    if (!action) return;
+    std::lock_guard lock(mutex_);
+    actions_.push_back(std::move(action));
+}
+
+std::size_t MainThreadQueue::drain() {
+    std::size_t budget;
+    {
+        std::lock_guard lock(mutex_);
+        budget = actions_.size();
+    }
+    std::size_t ran = 0;
+    for (; ran < budget; ++ran) {
+        Action action;
+        {
+            std::lock_guard lock(mutex_);
+            if (actions_.empty()) break;
+            action = std::move(actions_.front());
+            actions_.pop_front();
+        }
+        try {
+            action();
+        } catch (const std::exception& e) {
+            Log::error(std::string("main-thread action failed: ") + e.what());
+        } catch (...) {
+            Log::error("main-thread action failed");
+        }
+    }
+    return ran;
+}
+
+std::size_t MainThreadQueue::pending() const {
+    std::lock_guard lock(mutex_);
+    return actions_.size();
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
+#include "tests/support/secrets.h"
+
+namespace {
+
+TEST(Log, CaptureSeesLinesWithLevels) {
+    engine::LogCapture capture;
+    engine::Log::info("RES_Check one");
+    engine::Log::warning("two");
+    engine::Log::error("three");
+    auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Info);
+    EXPECT_EQ(lines[1].level, engine::LogLevel::Warning);
+    EXPECT_EQ(lines[2].text, "three");
+    EXPECT_TRUE(capture.contains("RES_Check"));
+    testsupport::expectNoSecret(capture, "a-secret-that-never-appears");
+}
+
+TEST(MainThreadQueue, RunsPostsFromOtherThreadsInOrderAndDefersReentrantPosts) {
+    auto& queue = engine::MainThreadQueue::instance();
+    queue.drain();
+    std::vector<int> seen;
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i) queue.post([&seen, i] { seen.push_back(i); });
+    });
+    worker.join();
+    queue.post([&] { queue.post([&] { seen.push_back(-1); }); });
+    EXPECT_EQ(queue.drain(), 101u);
+    ASSERT_EQ(seen.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], i);
+    EXPECT_EQ(queue.drain(), 1u);
+    EXPECT_EQ(seen.back(), -1);
+}
+
+TEST(MainThreadQueue, FailingActionIsLoggedAndTheRestRun) {
+    auto& queue = engine::MainThreadQueue::instance();
+    engine::LogCapture capture;
+    bool ran = false;
+    queue.post([] { throw std::runtime_error("boom"); });
+    queue.post([&] { ran = true; });
+    queue.drain();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(capture.contains("boom"));
+}
+
+}  // namespace
