@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <deque>
+#include <fstream>
 #include <map>
 #include <random>
 #include <thread>
@@ -90,8 +91,12 @@ public:
             ssl_.set_default_verify_paths(ec);
             if (ec) setupError_ = "cannot load the system certificate store: " + ec.message();
         } else {
-            ssl_.load_verify_file(options_.caFile, ec);
-            if (ec) setupError_ = "cannot load the CA file " + options_.caFile + ": " + ec.message();
+            if (!std::ifstream(options_.caFile)) {
+                setupError_ = "cannot read the CA file " + options_.caFile;
+            } else {
+                ssl_.load_verify_file(options_.caFile, ec);
+                if (ec) setupError_ = "the CA file " + options_.caFile + " holds no usable certificate";
+            }
         }
         hostHeader_ = address_.host.find(':') != std::string::npos ? "[" + address_.host + "]" : address_.host;
         if (address_.port != "443") hostHeader_ += ":" + address_.port;

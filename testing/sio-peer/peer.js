@@ -4,7 +4,7 @@
 // command, with the command's id). Diagnostics go to stderr.
 //
 //   node peer.js [--port N] [--ping-interval MS] [--ping-timeout MS] [--max-payload BYTES]
-//                [--cert server|rogue] [--namespaces /a,/b]
+//                [--cert server|rogue] [--namespaces /a,/b] [--host 127.0.0.1]
 //
 // Commands ({"id": n, "cmd": ..., ...}):
 //   emit {nsp, event, args}            emit to every socket of the namespace
@@ -44,6 +44,8 @@ const pingInterval = Number(option("ping-interval", "25000"));
 const pingTimeout = Number(option("ping-timeout", "20000"));
 const maxPayload = Number(option("max-payload", "1000000"));
 const namespaces = option("namespaces", "/,/ander_bahar,/other").split(",").filter((n) => n.length > 0);
+const host = option("host", "127.0.0.1");
+if (!host.startsWith("127.") && host !== "::1") throw new Error("the test peer listens on loopback only");
 let port = Number(option("port", "0"));
 
 let httpsServer = null;
@@ -74,7 +76,7 @@ function start() {
     io = new Server(httpsServer, { pingInterval, pingTimeout, maxHttpBufferSize: maxPayload });
     setUp(io);
     httpsServer.once("error", reject);
-    httpsServer.listen(port, "127.0.0.1", () => {
+    httpsServer.listen(port, host, () => {
       port = httpsServer.address().port;
       resolve(port);
     });
