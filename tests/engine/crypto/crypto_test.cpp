@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -114,13 +113,28 @@ TEST(Sha256, FileAndStreamAgreeAcrossBufferBoundaries) {
     std::filesystem::remove_all(dir);
 }
 
+// 8-4-4-4-12 lowercase hex, version digit 4, variant digit 8, 9, a or b.
+bool standardForm(const std::string& id) {
+    if (id.size() != 36) return false;
+    for (std::size_t i = 0; i < id.size(); ++i) {
+        const char c = id[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
+}
+
 TEST(Uuid, VersionFourInTheStandardLowercaseForm) {
-    const std::regex form("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+    EXPECT_FALSE(standardForm("01234567-89ab-3def-8123-456789abcdef"));  // version 3
+    EXPECT_FALSE(standardForm("01234567-89AB-4DEF-8123-456789ABCDEF"));  // upper case
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
         const std::string id = engine::crypto::newUuidV4();
         ASSERT_EQ(id.size(), 36u);
-        ASSERT_TRUE(std::regex_match(id, form)) << id;
+        ASSERT_TRUE(standardForm(id)) << id;
         seen.insert(id);
     }
     EXPECT_EQ(seen.size(), 1000u);
