@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/sealed_value.h"
 
 namespace engine {
 namespace {
@@ -174,7 +175,10 @@ std::string timestamp() {
 
 DeviceStore::DeviceStore(fs::path file) : DeviceStore(std::move(file), Options{}) {}
 
-DeviceStore::DeviceStore(fs::path file, Options options) : path_(std::move(file)), options_(options) {
+DeviceStore::DeviceStore(fs::path file, Options options)
+    : path_(std::move(file)),
+      options_(std::move(options)),
+      sealer_(std::make_unique<ValueSealer>(fs::path(path_.string() + ".key"))) {
     std::lock_guard lock(mutex_);
     open();
 }
@@ -316,7 +320,18 @@ bool DeviceStore::loadRows(std::string& problem) {
         const int kind = sqlite3_column_int(row, 1);
         const int type = sqlite3_column_type(row, 2);
         std::optional<StoreValue> value;
-        if (kind == 0 && type == SQLITE_TEXT) {
+        if (kind == 0 && type == SQLITE_BLOB) {
+            const auto* blob = static_cast<const char*>(sqlite3_column_blob(row, 2));
+            const std::string_view sealed(blob ? blob : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
+            if (auto plain = sealer_->unseal(key, sealed)) {
+                value = std::move(*plain);
+            } else {
+                // The user signs in again; the row goes at the next write or delete-all.
+                Log::warning("Device store: cannot unseal the stored value of key " + inQuotes(key) +
+                             "; it reads as missing");
+                continue;
+            }
+        } else if (kind == 0 && type == SQLITE_TEXT) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
             value = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 2)));
         } else if (kind == 1 && type == SQLITE_INTEGER) {
@@ -461,6 +476,12 @@ bool DeviceStore::isPersistent() const {
     return db_ != nullptr;
 }
 
+bool DeviceStore::isSealed(std::string_view key) const {
+    for (const auto& sealed : options_.sealedKeys)
+        if (sealed == key) return true;
+    return false;
+}
+
 bool DeviceStore::saveLocked() {
     if (!pending_.cleared && pending_.changes.empty()) return true;
     if (db_ == nullptr) return false;  // memory only; said once when the store was opened
@@ -489,7 +510,11 @@ bool DeviceStore::saveLocked() {
         stmt.bindText(1, key);
         if (change) {
             sqlite3_bind_int(stmt.get(), 2, kindOf(*change));
-            if (const auto* text = std::get_if<std::string>(&*change)) {
+            if (const auto* text = std::get_if<std::string>(&*change); text && isSealed(key)) {
+                auto sealed = sealer_->seal(key, *text);
+                if (!sealed) return fail("cannot seal the value of key " + inQuotes(key));
+                sqlite3_bind_blob64(stmt.get(), 3, sealed->data(), sealed->size(), SQLITE_TRANSIENT);
+            } else if (text) {
                 stmt.bindText(3, *text);
             } else if (const auto* n = std::get_if<std::int32_t>(&*change)) {
                 sqlite3_bind_int(stmt.get(), 3, *n);

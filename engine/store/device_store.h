@@ -15,6 +15,10 @@
 struct sqlite3;
 
 namespace engine {
+class ValueSealer;
+}
+
+namespace engine {
 
 // The type a value was written with; it is kept across saves and restarts.
 enum class StoreType { Text, Int, Float };
@@ -33,13 +37,16 @@ using StoreValue = std::variant<std::string, std::int32_t, float>;
 // missing, or that holds a value of another type, reads as the caller's default. getString on
 // an integer key gives the default, not the number's text; getInt never parses text.
 //
-// Values are never written to the log (they hold session tokens); key names may be.
+// Values are never written to the log (they hold session tokens); key names may be. Text values
+// of the sealed keys (Options::sealedKeys) are encrypted in the file with a key kept beside it.
 // All members are safe to call from any thread.
 class DeviceStore {
 public:
     struct Options {
         // How long a save waits for another connection's write lock before it fails.
         int busyTimeoutMs = 2000;
+        // Text values of these keys are sealed in the file (never stored in the clear).
+        std::vector<std::string> sealedKeys = {"token"};
     };
 
     // Name of the store file inside the data folder.
@@ -121,8 +128,11 @@ private:
     void write(std::string_view key, StoreValue value);
     bool saveLocked();
 
+    bool isSealed(std::string_view key) const;
+
     std::filesystem::path path_;
     Options options_;
+    std::unique_ptr<ValueSealer> sealer_;
     mutable std::mutex mutex_;
     sqlite3* db_ = nullptr;
     std::map<std::string, StoreValue, std::less<>> values_;
