@@ -76,8 +76,6 @@ std::string WinDataCalc::ToString() const {
 
 // ---- line search ----
 
-namespace {
-
 // The symbols a line reads, one per reel, gathered once per line instead of once per row.
 struct LineSymbols {
     static constexpr int kMax = PayLine::kLineLength;
@@ -85,6 +83,8 @@ struct LineSymbols {
     int length = 0;
     bool tooLong = false;  // more probes than a row has entries: no row can match
 };
+
+namespace {
 
 LineSymbols ReadLine(const SymbolWindow& window, const LinePath& line) {
     LineSymbols out;
@@ -271,13 +271,17 @@ JackPotType GetJackPotWin(const JackpotRules& rules, const SymbolWindow& window,
 
 void WinSearch::InitCalc(WinSearchSetup setup) {
     setup_ = std::move(setup);
+    compiled_ = CompiledPayTable(setup_.payTableFull);
     ResetLineWinning();
 }
 
 void WinSearch::SearchWinSymbols(const SymbolWindow& window, std::span<const LinePath> lines) {
     window_ = window;
     lineWins_.assign(lines.size(), std::nullopt);
-    for (std::size_t i = 0; i < lines.size(); ++i) lineWins_[i] = FindWin(setup_.payTableFull, window, lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int best = compiled_.FindWinRow(window, lines[i]);
+        if (best >= 0) lineWins_[i] = MakeWin(setup_.payTableFull[static_cast<std::size_t>(best)], lines[i]);
+    }
 
     scatterWinSymbols_ = SymbolCells(window, setup_.scatter.scatter_id);
     scatterWin_.reset();
@@ -354,23 +358,100 @@ void WinSearch::StartLineEvents(RowEventTarget* target) const {
     }
 }
 
+// ---- compiled table ----
+
+namespace {
+constexpr int kMaxIndexedId = 1 << 12;
+}  // namespace
+
+CompiledPayTable::CompiledPayTable(std::span<const PayLine> table) {
+    rows_.reserve(table.size());
+    int maxFirst = -1;
+    for (const PayLine& source : table) {
+        Row row;
+        row.entries = static_cast<int>(source.line.size());
+        row.line.fill(kAnySymbol);
+        for (int i = 0; i < std::min(row.entries, PayLine::kLineLength); ++i) row.line[static_cast<std::size_t>(i)] = source.line[static_cast<std::size_t>(i)];
+        row.pay = source.pay;
+        row.freeSpins = source.freeSpins;
+        rows_.push_back(row);
+        if (row.entries > 0) maxFirst = std::max(maxFirst, row.line[0]);
+    }
+    all_.resize(rows_.size());
+    for (std::size_t i = 0; i < rows_.size(); ++i) all_[i] = static_cast<int>(i);
+    // An index by the first reel's symbol, unless a table names absurd ids there.
+    indexed_ = maxFirst < kMaxIndexedId;
+    if (!indexed_) return;
+    byFirst_.assign(static_cast<std::size_t>(maxFirst + 1), {});
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const Row& row = rows_[i];
+        const int first = row.entries > 0 ? row.line[0] : kAnySymbol;
+        if (first == kAnySymbol) {
+            anyFirst_.push_back(static_cast<int>(i));
+            for (auto& bucket : byFirst_) bucket.push_back(static_cast<int>(i));
+        } else if (first >= 0) {
+            byFirst_[static_cast<std::size_t>(first)].push_back(static_cast<int>(i));
+        }
+        // Negative ids other than "any" can never match a shown symbol.
+    }
+}
+
+int CompiledPayTable::scan(const std::vector<int>& candidates, const LineSymbols& symbols, int* matched) const {
+    int best = -1;
+    int bestMatched = 0;
+    for (int index : candidates) {
+        const Row& row = rows_[static_cast<std::size_t>(index)];
+        if (row.entries < symbols.length) continue;
+        int count = 0;
+        bool ok = true;
+        for (int r = 0; r < symbols.length; ++r) {
+            const int want = row.line[static_cast<std::size_t>(r)];
+            if (want == kAnySymbol) continue;
+            const int shown = symbols.ids[static_cast<std::size_t>(r)];
+            if (shown == kNoSymbol || shown != want) {
+                ok = false;
+                break;
+            }
+            ++count;
+        }
+        if (!ok) continue;
+        if (best < 0 || row.pay > rows_[static_cast<std::size_t>(best)].pay ||
+            row.freeSpins > rows_[static_cast<std::size_t>(best)].freeSpins) {
+            best = index;
+            bestMatched = count;
+        }
+    }
+    if (matched != nullptr) *matched = bestMatched;
+    return best;
+}
+
+int CompiledPayTable::FindWinRow(const SymbolWindow& window, const LinePath& line, int* matched) const {
+    const LineSymbols symbols = ReadLine(window, line);
+    if (symbols.tooLong) return -1;
+    if (!indexed_ || symbols.length == 0) return scan(all_, symbols, matched);
+    const int first = symbols.ids[0];
+    if (first >= 0 && first < static_cast<int>(byFirst_.size())) return scan(byFirst_[static_cast<std::size_t>(first)], symbols, matched);
+    return scan(anyFirst_, symbols, matched);
+}
+
 // ---- counting search ----
 
-SpinCalc SearchWinCalc(const WinSearchSetup& setup, const SymbolWindow& window, std::span<const LinePath> lines) {
+SpinCalc WinSearch::SearchWinCalc(const SymbolWindow& window, std::span<const LinePath> lines) const {
     SpinCalc calc;
     for (const LinePath& line : lines) {
-        const int best = FindRow(setup.payTableFull, ReadLine(window, line));
+        const int best = compiled_.FindWinRow(window, line);
         if (best < 0) continue;
-        const PayLine& row = setup.payTableFull[static_cast<std::size_t>(best)];
+        const PayLine& row = setup_.payTableFull[static_cast<std::size_t>(best)];
         calc.lineCoins = SaturatingAdd(calc.lineCoins, row.pay);
         calc.lineSpins = SaturatingAdd(calc.lineSpins, row.freeSpins);
         calc.linePayMult = SaturatingMul(calc.linePayMult, row.payMult == 0 ? 1 : row.payMult);
         ++calc.linesCount;
     }
-    if (setup.scatter.useScatter) {
-        const int row = FindScatterRow(setup.scatter, CountSymbol(window, setup.scatter.scatter_id));
+    const ScatterRules& scatter = setup_.scatter;
+    if (scatter.useScatter) {
+        const int row = FindScatterRow(scatter, CountSymbol(window, scatter.scatter_id));
         if (row >= 0) {
-            const ScatterPay& pay = setup.scatter.scatterPayTable[static_cast<std::size_t>(row)];
+            const ScatterPay& pay = scatter.scatterPayTable[static_cast<std::size_t>(row)];
             calc.scatterWin = true;
             calc.scatterCoins = pay.pay;
             calc.scatterSpins = pay.freeSpins;

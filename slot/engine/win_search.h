@@ -127,11 +127,50 @@ struct JackpotRules {
 JackPotType GetJackPotWin(const JackpotRules& rules, const SymbolWindow& window,
                           std::vector<SymbolCell>* jackPotWinSymbols = nullptr);
 
+// A full table laid out for the search: rows packed together and, per symbol on the first reel,
+// the rows that can match it, in table order (so the tie-break sees the same sequence).
+class CompiledPayTable {
+public:
+    CompiledPayTable() = default;
+    explicit CompiledPayTable(std::span<const PayLine> table);
+
+    // Same answer as FindWinRow over the table it was made from.
+    int FindWinRow(const SymbolWindow& window, const LinePath& line, int* matched = nullptr) const;
+    std::size_t size() const { return rows_.size(); }
+
+private:
+    struct Row {
+        std::array<int, PayLine::kLineLength> line{};
+        int entries = 0;  // the row's own length (a row shorter than the line never matches)
+        int pay = 0;
+        int freeSpins = 0;
+    };
+    int scan(const std::vector<int>& candidates, const struct LineSymbols& symbols, int* matched) const;
+
+    std::vector<Row> rows_;
+    std::vector<std::vector<int>> byFirst_;  // index: first-reel symbol id
+    std::vector<int> anyFirst_;              // rows that take any symbol on the first reel
+    std::vector<int> all_;                   // every row, for ids the index does not cover
+    bool indexed_ = false;
+};
+
 // Everything the search reads of the slot, copied once when the slot starts.
 struct WinSearchSetup {
     std::vector<PayLine> payTableFull;
     ScatterRules scatter;
     JackpotRules jackpot;
+};
+
+// Totals of the counting search.
+struct SpinCalc {
+    std::int64_t lineCoins = 0;
+    std::int64_t lineSpins = 0;
+    std::int64_t linePayMult = 1;  // product over winning lines, 0 counted as 1
+    std::int64_t scatterCoins = 0;
+    std::int64_t scatterSpins = 0;
+    std::int64_t scatterPayMult = 1;  // 0 counted as 1; 1 without a scatter win
+    int linesCount = 0;
+    bool scatterWin = false;
 };
 
 // The search side of the win controller over plain windows: lines, scatters, jackpots and totals.
@@ -144,6 +183,7 @@ public:
     const WinSearchSetup& Setup() const { return setup_; }
 
     // Searches `lines` (the selected lines, in line order) and then the scatters.
+    // Results are the same as the free functions' over the setup's full table.
     void SearchWinSymbols(const SymbolWindow& window, std::span<const LinePath> lines);
     bool HasAnyWinn(bool& hasLineWin, bool& hasScatterWin, JackPotType& jackPotType);
     bool HasScatterWin() const { return setup_.scatter.useScatter && scatterWin_.has_value(); }
@@ -164,27 +204,18 @@ public:
 
     void StartLineEvents(RowEventTarget* target) const;
 
+    // The counting search of the statistics tools over one window: no cells, no allocation,
+    // nothing stored.
+    SpinCalc SearchWinCalc(const SymbolWindow& window, std::span<const LinePath> lines) const;
+
 private:
     WinSearchSetup setup_;
+    CompiledPayTable compiled_;
     SymbolWindow window_;
     std::vector<std::optional<WinData>> lineWins_;
     std::optional<WinData> scatterWin_;
     std::vector<SymbolCell> scatterWinSymbols_;
     std::vector<SymbolCell> jackPotWinSymbols_;
 };
-
-// The counting search of the statistics tools over one window: no cells, no allocation.
-struct SpinCalc {
-    std::int64_t lineCoins = 0;
-    std::int64_t lineSpins = 0;
-    std::int64_t linePayMult = 1;  // product over winning lines, 0 counted as 1
-    std::int64_t scatterCoins = 0;
-    std::int64_t scatterSpins = 0;
-    std::int64_t scatterPayMult = 1;  // 0 counted as 1; 1 without a scatter win
-    int linesCount = 0;
-    bool scatterWin = false;
-};
-
-SpinCalc SearchWinCalc(const WinSearchSetup& setup, const SymbolWindow& window, std::span<const LinePath> lines);
 
 }  // namespace Spinwell

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "slot/engine/random_mt.h"
 #include "slot/engine/win_search.h"
 
 namespace {
@@ -290,7 +291,7 @@ TEST(Totals, ScatterJoinsTheSumsAndMultipliersBelowOneCountAsOne) {
     EXPECT_EQ(search.GetFreeSpinsMultiplier(), 3);
     EXPECT_EQ(search.GetWinLinesCount(), 1);  // the scatter is not a line
 
-    const SpinCalc calc = SearchWinCalc(setup, w, std::vector<LinePath>{kMiddle});
+    const SpinCalc calc = search.SearchWinCalc(w, std::vector<LinePath>{kMiddle});
     EXPECT_EQ(calc.lineCoins, 10);
     EXPECT_EQ(calc.lineSpins, 1);
     EXPECT_EQ(calc.linePayMult, -5);  // the counting twin only lifts 0
@@ -310,6 +311,42 @@ TEST(Totals, HugeTablesSaturateInsteadOfWrapping) {
     EXPECT_EQ(search.GetWinCoins(), 8LL * big);
     EXPECT_EQ(search.GetPayMultiplier(), INT64_MAX);
     EXPECT_EQ(search.GetFreeSpinsMultiplier(), INT64_MAX);
+}
+
+// The indexed table must give the plain scan's answer, tie-break included, on any window.
+TEST(CompiledTable, AgreesWithThePlainScan) {
+    RandomMT mt(31337);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<PayLine> table;
+        const int rows = mt.RandomRange(0, 60);
+        for (int i = 0; i < rows; ++i) {
+            std::vector<int> ids;
+            const int length = mt.RandomRange(0, 6);  // some rows are short or long on purpose
+            for (int k = 0; k < length; ++k) ids.push_back(mt.RandomRange(0, 3) == 0 ? _ : mt.RandomRange(-2, 5));
+            PayLine p;
+            p.line = ids;  // not rebuilt
+            p.pay = mt.RandomRange(0, 5);
+            p.freeSpins = mt.RandomRange(0, 3);
+            table.push_back(p);
+        }
+        const CompiledPayTable compiled(table);
+        const int reels = mt.RandomRange(1, 6);
+        SymbolWindow w = SymbolWindow::Uniform(reels, 3);
+        for (int trial = 0; trial < 200; ++trial) {
+            for (int r = 0; r < reels; ++r) {
+                for (int j = 0; j < 3; ++j) w.Set(r, j, mt.RandomRange(-1, 6));
+            }
+            std::vector<int> path;
+            for (int r = 0; r < reels; ++r) path.push_back(mt.RandomRange(-1, 2));
+            const LinePath line(path);
+            int matched = -1;
+            const int expected = FindWinRow(table, w, line);
+            ASSERT_EQ(compiled.FindWinRow(w, line, &matched), expected) << "round " << round << " trial " << trial;
+            if (expected >= 0) {
+                EXPECT_EQ(matched, GetPayLineWinCalc(table[static_cast<std::size_t>(expected)], w, line)->symbols);
+            }
+        }
+    }
 }
 
 struct Recorder : RowEventTarget {
