@@ -307,8 +307,9 @@ private:
     void onUpgrade(const std::shared_ptr<Connection>& c, beast::error_code ec) {
         if (c != conn_) return;
         if (ec) {
+            // The response object reads 200 until a response is parsed: only a declined upgrade has a real status.
             const unsigned status = c->upgrade.result_int();
-            if (status != 0 && status != 101) {
+            if (ec == websocket::error::upgrade_declined) {
                 attemptFailed(c, "WebSocket upgrade refused by " + where() + ": HTTP " + std::to_string(status));
             } else {
                 attemptFailed(c, "WebSocket handshake with " + where() + " failed: " + ec.message());

@@ -213,6 +213,19 @@ TEST_F(SioReconnectTest, TrustAndNameAreBothChecked) {
     EXPECT_EQ(rec.connects(), 1u) << (rec.errors.empty() ? "" : rec.errors[0]);
 }
 
+TEST_F(SioReconnectTest, AWrongServerPathIsAClearConnectError) {
+    testsupport::SioPeer peer;
+    auto opts = siotest::options();
+    opts.reconnection = false;
+    opts.path = "/not-socket-io/";
+    engine::SioManager manager(peer.url(), opts);
+    Recorder rec(manager.socket(kTable));
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return rec.errors.size() == 1; }));
+    EXPECT_NE(rec.errors[0].find("127.0.0.1:" + std::to_string(peer.port())), std::string::npos) << rec.errors[0];
+    EXPECT_EQ(rec.connects(), 0u);
+}
+
 TEST_F(SioReconnectTest, TwoManagersToOneServerAtOnce) {
     testsupport::SioPeer peer;
     engine::SioManager first(peer.url(), siotest::options());
