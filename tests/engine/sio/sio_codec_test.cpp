@@ -209,6 +209,7 @@ TEST(SioCodec, MutatedPacketsNeverBreakTheParser) {
         R"(0/ander_bahar,{"sid":"abc"})", R"(4/ander_bahar,{"message":"no"})", R"(51-/a,["b",{"_placeholder":true,"num":0}])",
         R"(2["x","\ud83c\udca1\n"])", R"(3/a,12[])"};
     for (const auto& seed : seeds) ASSERT_TRUE(parseSioPacket(seed).packet) << seed;
+    static constexpr char kSyntax[] = "[]{}\\\",:0-/u";
     std::mt19937 rng(12345);
     std::size_t parsed = 0;
     for (int round = 0; round < 20000; ++round) {
@@ -219,7 +220,7 @@ TEST(SioCodec, MutatedPacketsNeverBreakTheParser) {
             switch (rng() % 4) {
                 case 0: data[at] = static_cast<char>(rng() % 256); break;
                 case 1: data.erase(at, 1 + rng() % 3); break;
-                case 2: data.insert(at, 1, "[]{}\",:0-/u"[rng() % 13]); break;
+                case 2: data.insert(at, 1, kSyntax[rng() % (sizeof kSyntax - 1)]); break;
                 default: data.resize(at); break;
             }
         }
