@@ -13,8 +13,9 @@
 namespace testsupport {
 
 struct SioPeerOptions {
-    int pingIntervalMs = 300;
-    int pingTimeoutMs = 200;
+    // Relaxed enough that a loaded test machine never looks dead; heartbeat tests set their own.
+    int pingIntervalMs = 2000;
+    int pingTimeoutMs = 2000;
     std::size_t maxPayload = 1'000'000;
     bool rogueCertificate = false;  // serve a certificate from a CA the client does not trust
     std::string host = "127.0.0.1";  // a loopback address to listen on

@@ -111,7 +111,10 @@ TEST_F(SioReconnectTest, SilentServerIsDetectedWithinPingIntervalPlusTimeout) {
 TEST_F(SioReconnectTest, TrafficWithoutPingsStillProvesTheConnectionAlive) {
     // A server busy with a long burst queues its ping behind it: events arriving while the ping is
     // late must not be taken for a dead connection. Only silence is.
-    testsupport::SioPeer peer;  // heartbeat limit 300 + 200 ms
+    testsupport::SioPeerOptions fast;
+    fast.pingIntervalMs = 300;
+    fast.pingTimeoutMs = 200;
+    testsupport::SioPeer peer(fast);
     engine::SioManager manager(peer.url(), siotest::options());
     auto& socket = manager.socket(kTable);
     Recorder rec(socket);
