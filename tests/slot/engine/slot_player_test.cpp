@@ -127,6 +127,18 @@ TEST_F(SlotPlayerTest, UnreadableWalletCountsZeroAndIsNotWrittenBack) {
     EXPECT_EQ(coinEvents_, (std::vector<std::int64_t>{300, 300, 300, 300}));
 }
 
+TEST_F(SlotPlayerTest, WalletStoredAsANumberIsReadByItsValue) {
+    store().setInt("wallet", 250);
+    SlotPlayer player;
+    EXPECT_EQ(player.Coins(), 250);
+    store().setFloat("wallet", 120.5f);
+    EXPECT_EQ(player.Coins(), 120);
+    store().setFloat("wallet", 121.5f);
+    start(player);
+    EXPECT_EQ(store().typeOf("wallet"), engine::StoreType::Text) << "written back as whole-number text";
+    EXPECT_EQ(wallet(), "122");
+}
+
 TEST_F(SlotPlayerTest, CoinChangesWriteSaveAndRaiseOnlyOnChange) {
     store().setString("wallet", "300");
     SlotPlayer player;
