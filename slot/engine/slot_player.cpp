@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/store/device_store.h"
 #include "engine/text/culture.h"
@@ -14,7 +15,7 @@ namespace Spinwell {
 
 namespace {
 
-SlotPlayer* g_instance = nullptr;
+engine::Handle<SlotPlayer> g_instance;
 
 std::int32_t clampToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(
@@ -24,10 +25,6 @@ std::int32_t clampToInt32(std::int64_t value) {
 int clampToInt(std::int64_t value) { return clampToInt32(value); }
 
 engine::DeviceStore& store() { return engine::DeviceStore::instance(); }
-
-}  // namespace
-
-namespace {
 
 std::optional<std::int64_t> RoundCoins(double value) {
     if (!std::isfinite(value)) return std::nullopt;
@@ -46,23 +43,17 @@ std::optional<std::int64_t> ReadWalletText(std::string_view text) {
     return RoundCoins(*value);
 }
 
-SlotPlayer::SlotPlayer() = default;
+SlotPlayer* SlotPlayer::Instance() { return g_instance.get(); }
 
-SlotPlayer::~SlotPlayer() { OnDestroy(); }
-
-SlotPlayer* SlotPlayer::Instance() { return g_instance; }
-
-bool SlotPlayer::Awake() {
-    if (g_instance != nullptr && g_instance != this) return false;
+void SlotPlayer::awake() {
+    if (g_instance.exists() && g_instance.get() != this) {
+        engine::destroy(gameObject());
+        return;
+    }
     g_instance = this;
-    return true;
 }
 
-void SlotPlayer::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void SlotPlayer::Start() {
+void SlotPlayer::start() {
     Validate();
     LoadCoins();
     LoadLevel();
