@@ -15,7 +15,6 @@
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/time.h"
-#include "engine/device/service_clock.h"
 
 namespace engine {
 namespace {
@@ -272,7 +271,6 @@ void cancelCall(TimerId id) {
 
 void RealtimeDriver::run(int fps, const std::function<bool()>& keepRunning) {
     if (fps <= 0) fps = 60;
-    ServiceClock::set([] { return Time::realtimeSinceStartupAsDouble(); });
     const auto frameLength = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
     auto last = SteadyClock::now() - frameLength;
     auto next = SteadyClock::now();

@@ -6,7 +6,6 @@
 #include "engine/core/detail/time_state.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
-#include "engine/device/service_clock.h"
 #include "engine/core/time.h"
 
 #include <algorithm>
@@ -16,14 +15,11 @@ namespace engine {
 VirtualClock::VirtualClock(float frameSeconds) : frame_(frameSeconds > 0.0f ? frameSeconds : 1.0f / 60.0f) {
     detail::useVirtualClock(true);
     FrameLoop::reset();
-    // Toasts and audio measure their durations on the same virtual time.
-    ServiceClock::set([] { return Time::realtimeSinceStartupAsDouble(); });
 }
 
 VirtualClock::~VirtualClock() {
     FrameLoop::reset();
     detail::useVirtualClock(false);
-    ServiceClock::setManual(0);
 }
 
 void VirtualClock::setFrameLength(float seconds) {
