@@ -1,0 +1,448 @@
+#include "slot/toolkit/simple_tween.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace Spinwell {
+
+using Obj = SimpleTween::SimpleTweenObject;
+
+std::int32_t Obj::lastID = 1;
+
+namespace {
+
+std::unique_ptr<SimpleTween> gHost;
+SimpleTween::Pool gPool;
+std::uint64_t gSteps = 0;
+
+// Callbacks may start, cancel or remove tweens while the pool is being walked. Removals and a host
+// teardown made meanwhile are held back until the outermost walk ends, so no walk loses its objects.
+int gDispatchDepth = 0;
+bool gRemovedPending = false;
+std::uint64_t gPoolGeneration = 0;
+std::vector<SimpleTween::Pool> gRetiredPools;
+std::vector<std::unique_ptr<SimpleTween>> gRetiredHosts;
+
+void retirePool() {
+    ++gPoolGeneration;
+    if (gDispatchDepth > 0) gRetiredPools.push_back(std::move(gPool));
+    gPool = SimpleTween::Pool();
+}
+
+Vector3 sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+std::int32_t nextId() {
+    // IDs stay positive (0 means "no tween" to the callers that store them).
+    Obj::lastID = Obj::lastID == std::numeric_limits<std::int32_t>::max() ? 2 : Obj::lastID + 1;
+    return Obj::lastID;
+}
+
+}  // namespace
+
+class SimpleTween::Dispatch {
+public:
+    Dispatch() { ++gDispatchDepth; }
+    ~Dispatch() {
+        if (--gDispatchDepth > 0) return;
+        if (gRemovedPending) {
+            gRemovedPending = false;
+            std::erase_if(gPool, [](const std::unique_ptr<Obj>& o) { return o->removed_; });
+        }
+        gRetiredPools.clear();
+        gRetiredHosts.clear();
+    }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
+};
+
+// ---- tween object -------------------------------------------------------------------------------
+
+Obj& Obj::SetEase(EaseAnim ease) {
+    easeAnim = ease;
+    EaseFunc = EaseFor(ease);
+    return *this;
+}
+
+Obj& Obj::SetDelay(float seconds) {
+    delay = seconds;
+    return *this;
+}
+
+Obj& Obj::SetOnUpdate(FloatAction action) {
+    UpdateCallBack = std::move(action);
+    return *this;
+}
+
+Obj& Obj::SetOnUpdate(Vector3Action action) {
+    UpdateCallBackV3 = std::move(action);
+    return *this;
+}
+
+Obj& Obj::AddCompleteCallBack(Action action) {
+    if (action) completeCallBack.push_back(std::move(action));
+    return *this;
+}
+
+Obj& Obj::SetCycled() {
+    IsCycled = true;
+    return *this;
+}
+
+void Obj::build(const SceneObject& owner, STT kind) {
+    ownerObject = owner;
+    id_ = nextId();
+    EaseFunc = &EaseLinear;
+    IsFree = false;
+    IsCycled = false;
+    removed_ = false;
+    currTime = 0.0f;
+    delay = 0.0f;
+    timeLeft = false;
+    dropCallbacks();
+    stt = kind;
+}
+
+void Obj::restart() {
+    currTime = 0.0f;
+    delay = 0.0f;
+    currValue = startValue;
+    dValue = endValue - startValue;
+    currPosition = startPosition;
+    dPosition = sub(endPosition, startPosition);
+    IsFree = false;
+}
+
+void Obj::dropCallbacks() {
+    completeCallBack.clear();
+    UpdateCallBack = nullptr;
+    UpdateCallBackV3 = nullptr;
+}
+
+void Obj::release() {
+    IsFree = true;
+    IsCycled = false;
+    dropCallbacks();
+}
+
+// A callback may cancel, rebuild or re-arm the very tween that calls it. It is moved out for the call
+// (so a rebuild cannot destroy it while it runs) and put back only if the tween is still the same one,
+// still running and was not given a new callback meanwhile.
+void Obj::callUpdate(float v) {
+    if (!UpdateCallBack) return;
+    FloatAction cb = std::move(UpdateCallBack);
+    UpdateCallBack = nullptr;
+    const std::int32_t id = id_;
+    cb(v);
+    if (id_ == id && !IsFree && !UpdateCallBack) UpdateCallBack = std::move(cb);
+}
+
+void Obj::callUpdate(const Vector3& p) {
+    if (!UpdateCallBackV3) return;
+    Vector3Action cb = std::move(UpdateCallBackV3);
+    UpdateCallBackV3 = nullptr;
+    const std::int32_t id = id_;
+    cb(p);
+    if (id_ == id && !IsFree && !UpdateCallBackV3) UpdateCallBackV3 = std::move(cb);
+}
+
+void Obj::report() {
+    switch (stt) {
+        case STT::FloatTween:
+            callUpdate(currValue);
+            break;
+        case STT::Vector3TweenMove:
+            if (ownerObject.alive()) ownerObject.setWorldPosition(currPosition);
+            callUpdate(currPosition);
+            break;
+        case STT::Vector3Tween:
+            callUpdate(currPosition);
+            break;
+    }
+}
+
+void Obj::runCompletion() {
+    if (completeCallBack.empty()) return;
+    std::vector<Action> list = std::move(completeCallBack);
+    completeCallBack.clear();
+    const std::int32_t id = id_;
+    for (Action& cb : list) {
+        // A callback that rebuilt this object for another tween ends the old tween's list.
+        if (id_ != id) return;
+        cb();
+    }
+    if (id_ != id || IsFree) return;
+    // Kept for the next cycle, with whatever the callbacks added meanwhile after them.
+    list.insert(list.end(), std::make_move_iterator(completeCallBack.begin()),
+                std::make_move_iterator(completeCallBack.end()));
+    completeCallBack = std::move(list);
+}
+
+void Obj::Step(float dt) {
+    if (IsFree) return;
+    if (ownerGone()) {
+        release();
+        return;
+    }
+    if (delay > 0.0f) {
+        delay -= dt;
+        return;
+    }
+    currTime += dt;
+    timeLeft = currTime >= tweenTime;
+    const std::int32_t id = id_;
+    switch (stt) {
+        case STT::FloatTween: {
+            const float v = timeLeft ? endValue : startValue + EaseFunc(currTime, dValue, tweenTime);
+            currValue = v;
+            callUpdate(v);
+            break;
+        }
+        case STT::Vector3Tween:
+        case STT::Vector3TweenMove: {
+            Vector3 p = endPosition;
+            if (!timeLeft) {
+                p.x = startPosition.x + EaseFunc(currTime, dPosition.x, tweenTime);
+                p.y = startPosition.y + EaseFunc(currTime, dPosition.y, tweenTime);
+                p.z = startPosition.z + EaseFunc(currTime, dPosition.z, tweenTime);
+            }
+            currPosition = p;
+            if (stt == STT::Vector3TweenMove && ownerObject.alive()) ownerObject.setWorldPosition(p);
+            callUpdate(p);
+            break;
+        }
+    }
+    // The step callback may have cancelled this tween or handed its object to a new one.
+    if (id_ != id || IsFree || !timeLeft) return;
+    if (ownerGone()) {
+        release();
+        return;
+    }
+    runCompletion();
+    if (id_ != id || IsFree) return;
+    if (IsCycled) {
+        restart();
+    } else {
+        IsFree = true;
+        dropCallbacks();
+    }
+}
+
+void Obj::cancel(bool fireCompletion, CancelCondition condition) {
+    if (IsFree) return;
+    if (ownerGone()) {
+        release();
+        return;
+    }
+    IsFree = true;
+    IsCycled = false;
+    if (condition == CancelCondition::SetStartValue) {
+        currValue = startValue;
+        currPosition = startPosition;
+    } else if (condition == CancelCondition::SetEndValue) {
+        currValue = endValue;
+        currPosition = endPosition;
+    }
+    const std::int32_t id = id_;
+    report();
+    if (id_ != id) return;
+    if (fireCompletion) runCompletion();
+    if (id_ == id) dropCallbacks();
+}
+
+void Obj::Cancel(bool fireCompletion) {
+    Cancel(fireCompletion, CancelCondition::AsIs);
+}
+
+void Obj::Cancel(bool fireCompletion, CancelCondition condition) {
+    SimpleTween::Dispatch scope;
+    cancel(fireCompletion, condition);
+}
+
+void Obj::Cancel(bool fireCompletion, float value) {
+    startValue = value;
+    endValue = value;
+    currValue = value;
+    Cancel(fireCompletion, CancelCondition::AsIs);
+}
+
+void Obj::Cancel(bool fireCompletion, const Vector3& value) {
+    currPosition = value;
+    Cancel(fireCompletion, CancelCondition::AsIs);
+}
+
+// ---- host ---------------------------------------------------------------------------------------
+
+SimpleTween* SimpleTween::Instance() {
+    return gHost.get();
+}
+
+const SimpleTween::Pool& SimpleTween::tweenObjects() {
+    return gPool;
+}
+
+SimpleTween& SimpleTween::ensureHost() {
+    if (!gHost) {
+        gHost.reset(new SimpleTween());
+        retirePool();
+    }
+    return *gHost;
+}
+
+void SimpleTween::DestroyHost() {
+    if (gDispatchDepth > 0) {
+        gRetiredHosts.push_back(std::move(gHost));
+    } else {
+        gHost.reset();
+    }
+    retirePool();
+}
+
+Obj& SimpleTween::take(const SceneObject& obj, Obj::STT kind) {
+    ensureHost();
+    const std::size_t count = gPool.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Obj& o = *gPool[i];
+        if (o.IsFree && !o.removed_) {
+            o.build(obj, kind);
+            return o;
+        }
+    }
+    gPool.push_back(std::make_unique<Obj>());
+    Obj& o = *gPool.back();
+    o.build(obj, kind);
+    return o;
+}
+
+Obj& SimpleTween::Value(const SceneObject& obj, float start, float end, float time) {
+    Obj& o = take(obj, Obj::STT::FloatTween);
+    o.startValue = start;
+    o.endValue = end;
+    o.tweenTime = time;
+    o.dValue = end - start;
+    o.currValue = start;
+    return o;
+}
+
+Obj& SimpleTween::Value(const SceneObject& obj, const Vector3& start, const Vector3& end, float time) {
+    Obj& o = take(obj, Obj::STT::Vector3Tween);
+    o.startPosition = start;
+    o.endPosition = end;
+    o.tweenTime = time;
+    o.dPosition = sub(end, start);
+    o.currPosition = start;
+    return o;
+}
+
+Obj& SimpleTween::Move(const SceneObject& obj, const Vector3& start, const Vector3& end, float time) {
+    Obj& o = Value(obj, start, end, time);
+    o.stt = Obj::STT::Vector3TweenMove;
+    return o;
+}
+
+void SimpleTween::Step(float dt) {
+    ++gSteps;
+    Dispatch scope;
+    if (!nextStep_.empty()) {
+        std::vector<std::function<void()>> actions = std::move(nextStep_);
+        nextStep_.clear();
+        for (auto& action : actions) action();
+    }
+    length = static_cast<std::int32_t>(gPool.size());
+    if (length == 0) return;
+    freeInd = -1;
+    const std::uint64_t generation = gPoolGeneration;
+    for (std::int32_t i = 0; i < length; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        gPool[at]->Step(dt);
+        if (gPoolGeneration != generation) return;  // a callback tore the host down
+        if (gPool[at]->IsFree) freeInd = i;
+    }
+    // Shrink by at most one object per frame, and only above 50.
+    if (length > 50 && freeInd >= 0 && static_cast<std::size_t>(freeInd) < gPool.size()) {
+        gPool.erase(gPool.begin() + freeInd);
+    }
+}
+
+void SimpleTween::NextStep(std::function<void()> action) {
+    if (action) ensureHost().nextStep_.push_back(std::move(action));
+}
+
+std::uint64_t SimpleTween::StepCount() {
+    return gSteps;
+}
+
+template <class F>
+void SimpleTween::cancelMatching(const SceneObject& obj, F&& cancel) {
+    if (obj.empty() || !obj.alive() || !gHost) return;
+    Dispatch scope;
+    // Gather first, then cancel: tweens that a callback starts on the same object meanwhile keep running,
+    // also when they reuse one of the gathered objects (its ID then no longer matches).
+    std::vector<std::pair<Obj*, std::int32_t>> found;
+    for (const auto& o : gPool) {
+        if (!o->IsFree && o->ownerObject == obj) found.emplace_back(o.get(), o->id_);
+    }
+    for (auto& [o, id] : found) {
+        if (o->id_ == id && !o->removed_) cancel(*o);
+    }
+}
+
+void SimpleTween::Cancel(const SceneObject& obj, bool fireCompletion) {
+    Cancel(obj, fireCompletion, CancelCondition::AsIs);
+}
+
+void SimpleTween::Cancel(const SceneObject& obj, bool fireCompletion, CancelCondition condition) {
+    cancelMatching(obj, [&](Obj& o) { o.cancel(fireCompletion, condition); });
+}
+
+void SimpleTween::Cancel(const SceneObject& obj, bool fireCompletion, float value) {
+    cancelMatching(obj, [&](Obj& o) { o.Cancel(fireCompletion, value); });
+}
+
+void SimpleTween::Cancel(const SceneObject& obj, bool fireCompletion, const Vector3& value) {
+    cancelMatching(obj, [&](Obj& o) { o.Cancel(fireCompletion, value); });
+}
+
+void SimpleTween::Cancel(std::int32_t id, bool fireCompletion) {
+    Cancel(id, fireCompletion, CancelCondition::AsIs);
+}
+
+void SimpleTween::Cancel(std::int32_t id, bool fireCompletion, CancelCondition condition) {
+    if (!gHost) return;
+    Dispatch scope;
+    const std::size_t count = gPool.size();
+    for (std::size_t i = 0; i < count && i < gPool.size(); ++i) {
+        Obj& o = *gPool[i];
+        if (o.id_ == id && !o.removed_) o.cancel(fireCompletion, condition);
+    }
+}
+
+void SimpleTween::ForceCancel(const SceneObject& obj) {
+    Cancel(obj, false);
+}
+
+void SimpleTween::ForceCancelAll() {
+    if (!gHost) return;
+    Dispatch scope;
+    const std::size_t count = gPool.size();
+    for (std::size_t i = 0; i < count && i < gPool.size(); ++i) {
+        gPool[i]->cancel(false, CancelCondition::AsIs);
+    }
+}
+
+void SimpleTween::Remove(std::int32_t id) {
+    for (std::size_t i = gPool.size(); i-- > 0;) {
+        Obj& o = *gPool[i];
+        if (o.id_ != id || o.removed_) continue;
+        if (gDispatchDepth > 0) {
+            o.removed_ = true;
+            o.release();
+            gRemovedPending = true;
+        } else {
+            gPool.erase(gPool.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        return;
+    }
+}
+
+}  // namespace Spinwell
