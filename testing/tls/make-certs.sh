@@ -3,12 +3,16 @@
 #   <out>/ca.pem, ca.key                 the test CA (the app's CA file setting points here)
 #   <out>/server.pem, server.key         localhost / 127.0.0.1 / ::1, signed by the test CA
 #   <out>/rogue-ca.pem, rogue-server.pem, rogue-server.key   same names, signed by another CA (must be refused)
+#   <out>/api-token                      the static API token the sandbox expects (128 hex characters)
 # Idempotent and safe to run from parallel tests (flock).
 set -euo pipefail
 out="${1:-$(cd "$(dirname "$0")/.." && pwd)/certs}"
 mkdir -p "$out"
 exec 9>"$out/.lock"
 flock 9
+if [ ! -s "$out/api-token" ]; then
+  (umask 077 && openssl rand -hex 64 > "$out/api-token.new" && mv "$out/api-token.new" "$out/api-token")
+fi
 [ -s "$out/server.pem" ] && [ -s "$out/rogue-server.pem" ] && exit 0
 
 tmp="$(mktemp -d)"

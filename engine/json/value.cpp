@@ -1,0 +1,212 @@
+#include "engine/json/value.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace engine::json {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at text[i], or 0 with `consumed` set to the bytes of the
+// maximal invalid subpart (at least 1) that one U+FFFD replaces.
+std::size_t validSequence(std::string_view text, std::size_t i, std::size_t& consumed) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    consumed = 1;
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size()) return 0;
+        const unsigned char c = byte(i + k);
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (c < lo || c > hi) return 0;
+        consumed = k + 1;
+    }
+    return length;
+}
+
+// Builds a Value tree from the parser's events without recursion.
+class TreeBuilder {
+public:
+    using json = nlohmann::json;
+
+    explicit TreeBuilder(Value& root) : root_(root) {}
+
+    bool null() { return put(Value{}) != nullptr; }
+    bool boolean(bool b) {
+        Value v;
+        v.kind = Value::Kind::Boolean;
+        v.boolean = b;
+        return put(std::move(v)) != nullptr;
+    }
+    bool number_integer(json::number_integer_t n) { return putNumber(n); }
+    bool number_unsigned(json::number_unsigned_t n) { return putNumber(n); }
+    bool number_float(json::number_float_t, const json::string_t& literal) {
+        Value v;
+        v.kind = Value::Kind::Number;
+        v.text = literal;
+        return put(std::move(v)) != nullptr;
+    }
+    bool string(json::string_t& s) {
+        Value v;
+        v.kind = Value::Kind::String;
+        v.text = std::move(s);
+        return put(std::move(v)) != nullptr;
+    }
+    bool binary(json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Value::Kind::Object); }
+    bool key(json::string_t& k) {
+        pendingKey_ = std::move(k);
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Value::Kind::Array); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+        errorPosition_ = position;
+        return false;
+    }
+
+    bool tooDeep() const { return tooDeep_; }
+    std::size_t errorPosition() const { return errorPosition_; }
+
+private:
+    template <class N>
+    bool putNumber(N n) {
+        char buffer[32];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+        Value v;
+        v.kind = Value::Kind::Number;
+        v.text.assign(buffer, end);
+        return put(std::move(v)) != nullptr;
+    }
+
+    Value* put(Value&& v) {
+        if (!started_) {
+            started_ = true;
+            root_ = std::move(v);
+            return &root_;
+        }
+        if (stack_.empty()) return nullptr;  // a second top-level value
+        Value& parent = *stack_.back();
+        if (parent.kind == Value::Kind::Object) parent.keys.push_back(std::move(pendingKey_));
+        parent.items.push_back(std::move(v));
+        return &parent.items.back();
+    }
+
+    bool open(Value::Kind kind) {
+        if (stack_.size() >= kMaxDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        Value v;
+        v.kind = kind;
+        // The parent's item vector does not grow while this child is open, so the pointer holds.
+        Value* opened = put(std::move(v));
+        if (!opened) return false;
+        stack_.push_back(opened);
+        return true;
+    }
+
+    bool close() {
+        if (stack_.empty()) return false;
+        stack_.pop_back();
+        return true;
+    }
+
+    Value& root_;
+    std::vector<Value*> stack_;
+    std::string pendingKey_;
+    bool started_ = false;
+    bool tooDeep_ = false;
+    std::size_t errorPosition_ = 0;
+};
+
+}  // namespace
+
+bool Value::isWholeNumber() const {
+    return kind == Kind::Number && text.find_first_of(".eE") == std::string::npos;
+}
+
+const Value* Value::member(std::string_view name) const {
+    if (kind != Kind::Object) return nullptr;
+    for (std::size_t i = keys.size(); i-- > 0;) {
+        if (keys[i] == name) return &items[i];
+    }
+    return nullptr;
+}
+
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t consumed = 0;
+        const std::size_t length = validSequence(text, i, consumed);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string repairUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t consumed = 0;
+        const std::size_t length = validSequence(text, i, consumed);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            i += consumed;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+std::optional<Value> parse(std::string_view text, std::string* error) {
+    std::string repaired;
+    if (!isValidUtf8(text)) {
+        repaired = repairUtf8(text);
+        text = repaired;
+    }
+    Value root;
+    TreeBuilder builder(root);
+    bool ok = false;
+    try {
+        ok = nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) return root;
+    if (error) {
+        if (builder.tooDeep()) {
+            *error = "JSON nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        } else if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+            *error = "empty text, not JSON";
+        } else {
+            *error = "not JSON (syntax error near byte " + std::to_string(builder.errorPosition()) + ")";
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine::json

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/store/device_store.h"
+#include "engine/store/sealed_value.h"
+#include "tests/support/store_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Everything the store wrote: the database, its write-ahead log and the key file.
+std::string everythingOnDisk(const fs::path& folder) {
+    std::string all;
+    for (const auto& entry : fs::directory_iterator(folder)) all += fileBytes(entry.path());
+    return all;
+}
+
+const std::string kToken = "c0ffee-session-token-4f1d2e3a9b8c7d6e";
+
+TEST(SealedStoreValues, TokenNeverReachesTheFileInTheClearAndReadsBackAfterReopen) {
+    testsupport::TempFolder folder;
+    const fs::path file = folder.path() / engine::DeviceStore::kFileName;
+    {
+        engine::DeviceStore store(file);
+        store.setString("token", kToken);
+        store.setString("name", "Asha");
+        ASSERT_TRUE(store.save());
+        EXPECT_EQ(store.getString("token"), kToken);
+    }
+    const std::string disk = everythingOnDisk(folder.path());
+    EXPECT_EQ(disk.find(kToken), std::string::npos);
+    EXPECT_NE(disk.find("Asha"), std::string::npos);  // ordinary values stay plain text
+
+    struct stat info {};
+    ASSERT_EQ(::stat((file.string() + ".key").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    engine::DeviceStore reopened(file);
+    EXPECT_EQ(reopened.getString("token"), kToken);
+    EXPECT_EQ(reopened.getString("name"), "Asha");
+}
+
+TEST(SealedStoreValues, ALostOrForeignKeyMakesTheTokenReadAsMissingNotGarbage) {
+    testsupport::TempFolder folder;
+    const fs::path file = folder.path() / engine::DeviceStore::kFileName;
+    {
+        engine::DeviceStore store(file);
+        store.setString("token", kToken);
+        store.setString("id", "42");
+        ASSERT_TRUE(store.save());
+    }
+    {
+        std::ofstream key(file.string() + ".key", std::ios::binary | std::ios::trunc);
+        key << std::string(32, 'x');
+    }
+    engine::LogCapture capture;
+    engine::DeviceStore reopened(file);
+    EXPECT_FALSE(reopened.hasKey("token"));
+    EXPECT_EQ(reopened.getString("id"), "42");
+    EXPECT_TRUE(capture.contains("cannot unseal the stored value of key \"token\""));
+
+    // A fresh sign-in seals again with the key now on disk.
+    reopened.setString("token", "next");
+    ASSERT_TRUE(reopened.save());
+    engine::DeviceStore again(file);
+    EXPECT_EQ(again.getString("token"), "next");
+}
+
+TEST(SealedStoreValues, ASealedValueIsBoundToItsKey) {
+    testsupport::TempFolder folder;
+    engine::ValueSealer sealer(folder.path() / "k.key");
+    auto sealed = sealer.seal("token", "secret");
+    ASSERT_TRUE(sealed);
+    EXPECT_EQ(sealer.unseal("token", *sealed), "secret");
+    EXPECT_FALSE(sealer.unseal("other", *sealed));
+    std::string tampered = *sealed;
+    tampered.back() = static_cast<char>(tampered.back() ^ 1);
+    EXPECT_FALSE(sealer.unseal("token", tampered));
+    EXPECT_FALSE(sealer.unseal("token", "short"));
+}
+
+}  // namespace
