@@ -24,8 +24,13 @@ std::uint64_t gPoolGeneration = 0;
 std::vector<SimpleTween::Pool> gRetiredPools;
 std::vector<std::unique_ptr<SimpleTween>> gRetiredHosts;
 
+// Every pooled object below this index is known to be running, so the search for the first free object
+// (which must find the lowest-index one) can start here instead of at 0.
+std::size_t gFreeHint = 0;
+
 void retirePool() {
     ++gPoolGeneration;
+    gFreeHint = 0;
     if (gDispatchDepth > 0) gRetiredPools.push_back(std::move(gPool));
     gPool = SimpleTween::Pool();
 }
@@ -40,6 +45,16 @@ std::int32_t nextId() {
 
 }  // namespace
 
+void SimpleTween::reindexFrom(std::size_t from) {
+    for (std::size_t k = from; k < gPool.size(); ++k) gPool[k]->index_ = k;
+}
+
+void SimpleTween::erasePooled(std::size_t at) {
+    gPool.erase(gPool.begin() + static_cast<std::ptrdiff_t>(at));
+    reindexFrom(at);
+    if (gFreeHint > at) --gFreeHint;
+}
+
 class SimpleTween::Dispatch {
 public:
     Dispatch() { ++gDispatchDepth; }
@@ -48,6 +63,8 @@ public:
         if (gRemovedPending) {
             gRemovedPending = false;
             std::erase_if(gPool, [](const std::unique_ptr<Obj>& o) { return o->removed_; });
+            reindexFrom(0);
+            gFreeHint = 0;
         }
         gRetiredPools.clear();
         gRetiredHosts.clear();
@@ -119,8 +136,13 @@ void Obj::dropCallbacks() {
     UpdateCallBackV3 = nullptr;
 }
 
-void Obj::release() {
+void Obj::markFree() {
     IsFree = true;
+    if (index_ < gFreeHint) gFreeHint = index_;
+}
+
+void Obj::release() {
+    markFree();
     IsCycled = false;
     dropCallbacks();
 }
@@ -223,7 +245,7 @@ void Obj::Step(float dt) {
     if (IsCycled) {
         restart();
     } else {
-        IsFree = true;
+        markFree();
         dropCallbacks();
     }
 }
@@ -234,7 +256,7 @@ void Obj::cancel(bool fireCompletion, CancelCondition condition) {
         release();
         return;
     }
-    IsFree = true;
+    markFree();
     IsCycled = false;
     if (condition == CancelCondition::SetStartValue) {
         currValue = startValue;
@@ -301,16 +323,19 @@ void SimpleTween::DestroyHost() {
 Obj& SimpleTween::take(const SceneObject& obj, Obj::STT kind) {
     ensureHost();
     const std::size_t count = gPool.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = std::min(gFreeHint, count); i < count; ++i) {
         Obj& o = *gPool[i];
         if (o.IsFree && !o.removed_) {
             o.build(obj, kind);
+            gFreeHint = i + 1;
             return o;
         }
     }
     gPool.push_back(std::make_unique<Obj>());
     Obj& o = *gPool.back();
+    o.index_ = gPool.size() - 1;
     o.build(obj, kind);
+    gFreeHint = gPool.size();
     return o;
 }
 
@@ -360,7 +385,7 @@ void SimpleTween::Step(float dt) {
     }
     // Shrink by at most one object per frame, and only above 50.
     if (length > 50 && freeInd >= 0 && static_cast<std::size_t>(freeInd) < gPool.size()) {
-        gPool.erase(gPool.begin() + freeInd);
+        erasePooled(static_cast<std::size_t>(freeInd));
     }
 }
 
@@ -439,7 +464,7 @@ void SimpleTween::Remove(std::int32_t id) {
             o.release();
             gRemovedPending = true;
         } else {
-            gPool.erase(gPool.begin() + static_cast<std::ptrdiff_t>(i));
+            erasePooled(i);
         }
         return;
     }

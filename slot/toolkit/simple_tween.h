@@ -53,7 +53,7 @@ public:
 
         SceneObject ownerObject;
         EaseAnim easeAnim = EaseAnim::EaseLinear;
-        bool IsFree = false;
+        bool IsFree = false;  // read-only outside the engine: the pool tracks where free objects are
         bool IsCycled = false;
         float startValue = 0.0f, endValue = 0.0f, dValue = 0.0f, currValue = 0.0f;
         Vector3 startPosition, endPosition, dPosition, currPosition;
@@ -111,6 +111,7 @@ public:
         bool ownerGone() const { return !ownerObject.empty() && !ownerObject.alive(); }
         // Frees the tween without a word to anyone (its owner is gone); drops every callback.
         void release();
+        void markFree();
         void dropCallbacks();
         void report();
         void callUpdate(float v);
@@ -119,6 +120,7 @@ public:
         void cancel(bool fireCompletion, CancelCondition condition);
 
         std::int32_t id_ = 0;
+        std::size_t index_ = 0;  // place in the pool
         bool removed_ = false;
     };
 
@@ -167,6 +169,8 @@ private:
     SimpleTween() = default;
     static SimpleTween& ensureHost();
     static SimpleTweenObject& take(const SceneObject& obj, SimpleTweenObject::STT kind);
+    static void reindexFrom(std::size_t from);
+    static void erasePooled(std::size_t at);
     template <class F>
     static void cancelMatching(const SceneObject& obj, F&& cancel);
 

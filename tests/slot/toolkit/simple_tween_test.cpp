@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,44 @@ TEST_F(TweenTest, PoolShrinksByTheLastFreeObjectEachFrameDownToFifty) {
     int freeLeft = 0;
     for (const auto& t : SimpleTween::tweenObjects()) freeLeft += t->IsFree ? 1 : 0;
     EXPECT_EQ(freeLeft, 10);
+}
+
+TEST_F(TweenTest, NewTweenAlwaysTakesTheFirstFreeObject) {
+    // A long run of starts, cancels, ends, shrinks and removals; every start must land on the
+    // lowest-index free object, or be appended when none is free.
+    std::mt19937 rng(7);
+    std::vector<int> ids;
+    std::size_t maxPool = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const int op = static_cast<int>(rng() % 10);
+        if (op < 5) {
+            const Tw* expected = nullptr;
+            for (const auto& t : SimpleTween::tweenObjects()) {
+                if (t->IsFree) {
+                    expected = t.get();
+                    break;
+                }
+            }
+            const std::size_t before = poolSize();
+            const float time = static_cast<float>(rng() % 40) * 0.1f;
+            Tw& t = SimpleTween::Value(object(), 0.0f, 1.0f, time);
+            ids.push_back(t.ID());
+            if (expected) {
+                ASSERT_EQ(&t, expected) << "round " << round;
+            } else {
+                ASSERT_EQ(poolSize(), before + 1);
+                ASSERT_EQ(&t, SimpleTween::tweenObjects().back().get());
+            }
+        } else if (op < 7 && !ids.empty()) {
+            SimpleTween::Cancel(ids[rng() % ids.size()], false);
+        } else if (op == 7 && !ids.empty()) {
+            SimpleTween::Remove(ids[rng() % ids.size()]);
+        } else {
+            frame(0.1f);
+        }
+        maxPool = std::max(maxPool, poolSize());
+    }
+    EXPECT_GT(maxPool, 50u);  // the shrinking took part
 }
 
 TEST_F(TweenTest, PoolOfFiftyNeverShrinks) {
