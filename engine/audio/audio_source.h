@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+
+// One entry of the play log: what a source was told to do, and when (service clock).
+struct AudioEvent {
+    enum class Kind { Play, Stop };
+    Kind kind = Kind::Play;
+    double time = 0;
+    std::string source;  // the source's name
+    std::string clip;    // the clip's name ("" without a clip)
+    bool loop = false;
+    float volume = 1;
+    bool mute = false;
+};
+
+// Everything the process's audio sources played or stopped, for the front-end and tests.
+class AudioLog {
+public:
+    static AudioLog& instance();
+
+    void record(AudioEvent event);
+    const std::vector<AudioEvent>& events() const { return events_; }
+    std::size_t plays(const std::string& clipName) const;  // Play events of that clip
+    void setListener(std::function<void(const AudioEvent&)> listener) { listener_ = std::move(listener); }
+    void clear() { events_.clear(); }
+
+    static constexpr std::size_t kLimit = 8192;  // the oldest half is dropped past this
+
+private:
+    std::vector<AudioEvent> events_;
+    std::function<void(const AudioEvent&)> listener_;
+};
+
+// A sound player with no sound card behind it: it keeps the state a game reads (clip, loop, volume,
+// mute, playing) and plays for the clip's length on the service clock. Main thread only.
+class AudioSource {
+public:
+    explicit AudioSource(std::string name = "audio source") : name_(std::move(name)) {}
+
+    const std::string& name() const { return name_; }
+
+    // Assigning another clip stops the source.
+    void setClip(std::shared_ptr<AudioClip> clip);
+    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+
+    void setLoop(bool loop);
+    bool loop() const { return loop_; }
+
+    void setVolume(float volume);  // clamped to 0..1
+    float volume() const { return volume_; }
+
+    void setMute(bool mute) { mute_ = mute; }
+    bool mute() const { return mute_; }
+
+    // Starts the clip from its beginning (again, when already playing). Without a clip nothing plays.
+    void play();
+    // Stops at once; logged only when it was playing.
+    void stop();
+    // True from play() until stop(), or until the clip's length has passed for a clip that does not loop.
+    bool isPlaying() const;
+    // Seconds into the clip (0 when not playing).
+    double time() const;
+
+private:
+    std::string name_;
+    std::shared_ptr<AudioClip> clip_;
+    bool loop_ = false;
+    float volume_ = 1;
+    bool mute_ = false;
+    bool started_ = false;
+    double startedAt_ = 0;
+};
+
+}  // namespace engine

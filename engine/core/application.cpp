@@ -1,0 +1,50 @@
+#include "engine/core/application.h"
+
+#include "engine/core/detail/time_state.h"
+#include "engine/core/detail/world.h"
+#include "engine/core/frame_loop.h"
+
+namespace engine {
+namespace {
+
+struct AppState {
+    bool quitRequested = false;
+    bool paused = false;
+    bool shutDown = false;
+};
+
+AppState& app() {
+    static AppState a;
+    return a;
+}
+
+}  // namespace
+
+void Application::quit() { app().quitRequested = true; }
+bool Application::isQuitRequested() { return app().quitRequested; }
+
+void Application::setPaused(bool paused) {
+    if (app().paused == paused) return;
+    app().paused = paused;
+    detail::Lifecycle::broadcastPause(paused);
+}
+
+bool Application::isPaused() { return app().paused; }
+
+void Application::shutdown() {
+    if (app().shutDown) return;
+    app().shutDown = true;
+    detail::Lifecycle::broadcastQuit();
+    bool quit = app().quitRequested;
+    FrameLoop::reset();
+    app().quitRequested = quit;
+    app().shutDown = true;
+}
+
+bool Application::hasShutDown() { return app().shutDown; }
+
+namespace detail {
+void resetApplication() { app() = AppState{}; }
+}  // namespace detail
+
+}  // namespace engine

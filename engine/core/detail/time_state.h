@@ -1,0 +1,17 @@
+#pragma once
+
+// Engine-internal clock and frame-phase plumbing. Not for use outside engine/core.
+
+namespace engine::detail {
+
+void useVirtualClock(bool on);
+// Routine scheduler phases and teardown (routine.cpp).
+void resumeRoutines();
+void resumeEndOfFrame();
+void resetRoutines();
+// Detached tasks (task.cpp).
+void resetTasks();
+// Application flags (application.cpp).
+void resetApplication();
+
+}  // namespace engine::detail

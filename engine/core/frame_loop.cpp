@@ -1,0 +1,290 @@
+#include "engine/core/frame_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/detail/scene_access.h"
+#include "engine/core/detail/time_state.h"
+#include "engine/core/detail/world.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+struct TimeState {
+    bool virtualClock = false;
+    double virtualNow = 0.0;
+    SteadyClock::time_point origin = SteadyClock::now();
+    double time = 0.0;
+    double unscaledTime = 0.0;
+    float delta = 0.0f;
+    float unscaledDelta = 0.0f;
+    float scale = 1.0f;
+    float maxDelta = std::numeric_limits<float>::infinity();
+    int frames = 0;
+    bool inFrame = false;
+    FramePhase phase = FramePhase::Idle;
+};
+
+TimeState& ts() {
+    static TimeState t;
+    return t;
+}
+
+struct Timer {
+    TimerId id;
+    double due;
+    TimeMode mode;
+    std::function<void()> fn;
+};
+
+struct Timers {
+    std::vector<Timer> list;
+    TimerId next = 1;
+};
+
+Timers& timers() {
+    static Timers t;
+    return t;
+}
+
+struct Hook {
+    std::uint64_t id;
+    std::string name;
+    std::function<void()> pump;
+    bool removed = false;
+};
+
+struct Hooks {
+    std::vector<std::shared_ptr<Hook>> list;
+    std::uint64_t next = 1;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+// Tolerance for "at least N seconds later": frame lengths summed in double drift by far less.
+constexpr double kTimeSlack = 1e-5;
+
+void runTimers() {
+    auto& t = timers();
+    if (t.list.empty()) return;
+    std::vector<Timer> due;
+    auto it = std::stable_partition(t.list.begin(), t.list.end(), [](const Timer& x) {
+        double now = x.mode == TimeMode::Scaled ? ts().time : ts().unscaledTime;
+        return now + kTimeSlack < x.due;
+    });
+    for (auto i = it; i != t.list.end(); ++i) due.push_back(std::move(*i));
+    t.list.erase(it, t.list.end());
+    std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    for (auto& x : due) {
+        try {
+            x.fn();
+        } catch (const std::exception& e) {
+            Log::error(std::string("delayed call failed: ") + e.what());
+        } catch (...) {
+            Log::error("delayed call failed");
+        }
+    }
+}
+
+void runHooks() {
+    auto snapshot = hooks().list;
+    for (auto& h : snapshot) {
+        if (h->removed) continue;
+        try {
+            h->pump();
+        } catch (const std::exception& e) {
+            Log::error("frame hook \"" + h->name + "\" failed: " + e.what());
+        } catch (...) {
+            Log::error("frame hook \"" + h->name + "\" failed");
+        }
+    }
+}
+
+void setPhase(FramePhase p) { ts().phase = p; }
+
+}  // namespace
+
+// ---- Time ----------------------------------------------------------------------------------------
+
+double Time::timeAsDouble() { return ts().time; }
+double Time::unscaledTimeAsDouble() { return ts().unscaledTime; }
+double Time::realtimeSinceStartupAsDouble() {
+    auto& t = ts();
+    if (t.virtualClock) return t.virtualNow;
+    return std::chrono::duration<double>(SteadyClock::now() - t.origin).count();
+}
+float Time::deltaTime() { return ts().delta; }
+float Time::unscaledDeltaTime() { return ts().unscaledDelta; }
+float Time::timeScale() { return ts().scale; }
+void Time::setTimeScale(float scale) {
+    if (!(scale >= 0.0f)) {
+        Log::warning("Time::setTimeScale: negative or invalid scale ignored");
+        return;
+    }
+    ts().scale = scale;
+}
+int Time::frameCount() { return ts().frames; }
+float Time::maximumDeltaTime() { return ts().maxDelta; }
+void Time::setMaximumDeltaTime(float seconds) {
+    if (seconds > 0.0f) ts().maxDelta = seconds;
+}
+bool Time::usingVirtualClock() { return ts().virtualClock; }
+
+namespace detail {
+void useVirtualClock(bool on) {
+    auto& t = ts();
+    t.virtualClock = on;
+    t.virtualNow = 0.0;
+    t.origin = SteadyClock::now();
+}
+}  // namespace detail
+
+// ---- frame ---------------------------------------------------------------------------------------
+
+void FrameLoop::runFrame(float unscaledDelta) {
+    auto& t = ts();
+    if (t.inFrame) {
+        Log::error("FrameLoop::runFrame called from inside a frame; ignored");
+        return;
+    }
+    if (!(unscaledDelta >= 0.0f)) unscaledDelta = 0.0f;
+    t.inFrame = true;
+    if (t.virtualClock) t.virtualNow += static_cast<double>(unscaledDelta);
+    ++t.frames;
+    t.unscaledDelta = unscaledDelta;
+    t.delta = std::min(unscaledDelta, t.maxDelta) * t.scale;
+    t.time += static_cast<double>(t.delta);
+    t.unscaledTime += static_cast<double>(unscaledDelta);
+
+    setPhase(FramePhase::Timers);
+    runTimers();
+    setPhase(FramePhase::Start);
+    detail::Lifecycle::runStarts();
+    setPhase(FramePhase::Update);
+    detail::Lifecycle::runUpdates(false);
+    setPhase(FramePhase::Routines);
+    detail::resumeRoutines();
+    setPhase(FramePhase::LateUpdate);
+    detail::Lifecycle::runUpdates(true);
+    setPhase(FramePhase::Hooks);
+    runHooks();
+    setPhase(FramePhase::SceneLoad);
+    detail::runSceneLoads();
+    setPhase(FramePhase::EndOfFrame);
+    detail::resumeEndOfFrame();
+    setPhase(FramePhase::Destroy);
+    detail::Lifecycle::runPendingDestroys();
+    setPhase(FramePhase::MainThread);
+    MainThreadQueue::instance().drain();
+    setPhase(FramePhase::Idle);
+    t.inFrame = false;
+}
+
+bool FrameLoop::insideFrame() { return ts().inFrame; }
+FramePhase FrameLoop::phase() { return ts().phase; }
+
+void FrameLoop::reset() {
+    auto& t = ts();
+    if (t.inFrame) {
+        Log::error("FrameLoop::reset called from inside a frame; ignored");
+        return;
+    }
+    detail::resetScenes();
+    detail::resetRoutines();
+    detail::resetTasks();
+    timers().list.clear();
+    auto& w = detail::world();
+    w.pendingDestroy.clear();
+    w.startQueue.clear();
+    w.held.clear();
+    w.destroyAfterCurrent.clear();
+    w.compactLive();
+    bool virtualClock = t.virtualClock;
+    t = TimeState{};
+    t.virtualClock = virtualClock;
+    detail::resetApplication();
+}
+
+// ---- hooks and timers ----------------------------------------------------------------------------
+
+FrameHook::FrameHook(std::string name, std::function<void()> pump) {
+    auto& h = hooks();
+    id_ = h.next++;
+    h.list.push_back(std::make_shared<Hook>(Hook{id_, std::move(name), std::move(pump)}));
+}
+
+FrameHook::~FrameHook() { remove(); }
+
+FrameHook::FrameHook(FrameHook&& other) noexcept : id_(other.id_) { other.id_ = 0; }
+
+FrameHook& FrameHook::operator=(FrameHook&& other) noexcept {
+    if (this != &other) {
+        remove();
+        id_ = other.id_;
+        other.id_ = 0;
+    }
+    return *this;
+}
+
+void FrameHook::remove() {
+    if (id_ == 0) return;
+    auto& list = hooks().list;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->id == id_) {
+            (*it)->removed = true;
+            list.erase(it);
+            break;
+        }
+    }
+    id_ = 0;
+}
+
+TimerId callAfter(float seconds, std::function<void()> fn, TimeMode mode) {
+    if (!fn) return 0;
+    auto& t = timers();
+    TimerId id = t.next++;
+    double base = mode == TimeMode::Scaled ? ts().time : ts().unscaledTime;
+    t.list.push_back(Timer{id, base + static_cast<double>(std::max(0.0f, seconds)), mode, std::move(fn)});
+    return id;
+}
+
+void cancelCall(TimerId id) {
+    auto& list = timers().list;
+    list.erase(std::remove_if(list.begin(), list.end(), [id](const Timer& x) { return x.id == id; }), list.end());
+}
+
+// ---- real-time driver ----------------------------------------------------------------------------
+
+void RealtimeDriver::run(int fps, const std::function<bool()>& keepRunning) {
+    if (fps <= 0) fps = 60;
+    const auto frameLength = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto last = SteadyClock::now() - frameLength;
+    auto next = SteadyClock::now();
+    while (!Application::isQuitRequested() && (!keepRunning || keepRunning())) {
+        auto now = SteadyClock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        FrameLoop::runFrame(std::min(dt, 1.0f / 3.0f));
+        next += frameLength;
+        now = SteadyClock::now();
+        if (next < now) next = now;
+        std::this_thread::sleep_until(next);
+    }
+    if (Application::isQuitRequested()) Application::shutdown();
+}
+
+}  // namespace engine

@@ -1,0 +1,637 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <exception>
+#include <typeinfo>
+
+#include "engine/core/detail/scene_access.h"
+#include "engine/core/detail/world.h"
+#include "engine/core/frame_loop.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace detail {
+
+World& world() {
+    static World w;
+    return w;
+}
+
+void World::addLive(Component* c) {
+    c->liveIndex_ = static_cast<std::int32_t>(live.size());
+    live.push_back(c);
+}
+
+void World::removeLive(Component* c) {
+    if (c->liveIndex_ < 0) return;
+    live[static_cast<std::size_t>(c->liveIndex_)] = nullptr;
+    c->liveIndex_ = -1;
+    ++tombstones;
+}
+
+void World::compactLive() {
+    if (iterating > 0 || tombstones == 0) return;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        if (Component* c = live[i]) {
+            c->liveIndex_ = static_cast<std::int32_t>(j);
+            live[j++] = c;
+        }
+    }
+    live.resize(j);
+    tombstones = 0;
+}
+
+void Lifecycle::call(Component* c, void (Component::*fn)(), const char* what) {
+    try {
+        (c->*fn)();
+    } catch (const std::exception& e) {
+        Log::error(c->typeName() + "." + what + " on \"" + c->name() + "\" failed: " + e.what());
+    } catch (...) {
+        Log::error(c->typeName() + "." + what + " on \"" + c->name() + "\" failed");
+    }
+}
+
+void Lifecycle::sync(Component* c) {
+    if (!c->lifecycle_ || c->destroyed_) return;
+    GameObject* g = c->gameObject_;
+    if (!g || g->destroying_) return;
+    World& w = world();
+    if (w.holdDepth > 0) {
+        if (!g->heldQueued_) {
+            g->heldQueued_ = true;
+            w.held.emplace_back(g);
+        }
+        return;
+    }
+    if (!g->activeInHierarchy_) {
+        if (c->live_) {
+            c->live_ = false;
+            w.removeLive(c);
+            call(c, &Component::onDisable, "onDisable");
+        }
+        if (c->routineCount_ > 0) stopRoutinesOf(c);
+        return;
+    }
+    if (c->doomed_) return;
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        Handle<Component> self(c);
+        call(c, &Component::awake, "awake");
+        if (self.exists()) sync(c);  // awake may have changed anything: start over from the new state
+        return;
+    }
+    if (c->enabled_ && !c->live_) {
+        c->live_ = true;
+        w.addLive(c);
+        if (!c->started_ && !c->startQueued_) {
+            c->startQueued_ = true;
+            w.startQueue.emplace_back(c);
+        }
+        call(c, &Component::onEnable, "onEnable");
+    } else if (!c->enabled_ && c->live_) {
+        c->live_ = false;
+        w.removeLive(c);
+        call(c, &Component::onDisable, "onDisable");
+    }
+}
+
+void Lifecycle::syncObject(GameObject* g) {
+    std::vector<Handle<Component>> snapshot;
+    snapshot.reserve(g->components_.size());
+    for (const auto& c : g->components_)
+        if (c->lifecycle_) snapshot.emplace_back(c.get());
+    for (auto& h : snapshot)
+        if (Component* c = h.get()) sync(c);
+}
+
+void Lifecycle::recompute(GameObject* g, bool parentActive, std::vector<Handle<GameObject>>& changed) {
+    bool now = g->activeSelf_ && parentActive;
+    if (now == g->activeInHierarchy_) return;
+    g->activeInHierarchy_ = now;
+    changed.emplace_back(g);
+    for (const auto& child : g->children_) recompute(child.get(), now, changed);
+}
+
+void Lifecycle::refreshHierarchy(GameObject* g) {
+    std::vector<Handle<GameObject>> changed;
+    bool parentActive = g->parent_ ? g->parent_->activeInHierarchy_ : true;
+    recompute(g, parentActive, changed);
+    for (auto& h : changed)
+        if (GameObject* o = h.get()) syncObject(o);
+}
+
+void Lifecycle::doom(GameObject* g) {
+    g->doomed_ = true;
+    for (const auto& c : g->components_) c->doomed_ = true;
+    for (const auto& child : g->children_) doom(child.get());
+}
+
+std::unique_ptr<GameObject> Lifecycle::detachFromOwner(GameObject* g) {
+    auto& list = g->parent_ ? g->parent_->children_ : SceneAccess::roots(*g->scene_);
+    auto it = std::find_if(list.begin(), list.end(), [g](const auto& p) { return p.get() == g; });
+    if (it == list.end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    return owned;
+}
+
+void Lifecycle::setSceneOf(GameObject* g, Scene* scene) {
+    g->scene_ = scene;
+    for (const auto& child : g->children_) setSceneOf(child.get(), scene);
+}
+
+void Lifecycle::collectSubtree(GameObject* g, std::vector<GameObject*>& out) {
+    out.push_back(g);
+    for (const auto& child : g->children_) collectSubtree(child.get(), out);
+}
+
+void Lifecycle::moveToScene(GameObject* root, Scene& scene) {
+    if (root->scene_ == &scene) return;
+    std::unique_ptr<GameObject> owned = detachFromOwner(root);
+    if (!owned) return;
+    setSceneOf(root, &scene);
+    SceneAccess::roots(scene).push_back(std::move(owned));
+}
+
+void Lifecycle::destroyObjectNow(GameObject* g) {
+    if (g->destroying_) return;
+    World& w = world();
+    std::vector<GameObject*> all;
+    collectSubtree(g, all);
+    for (GameObject* o : all) {
+        o->destroying_ = true;
+        o->doomed_ = true;
+        for (const auto& c : o->components_) c->doomed_ = true;
+    }
+    // Every onDisable first, then every onDestroy, parents before children. Components added by
+    // these callbacks go with the object without callbacks of their own.
+    for (GameObject* o : all) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->live_) {
+                c->live_ = false;
+                w.removeLive(c);
+                call(c, &Component::onDisable, "onDisable");
+            }
+            if (c->routineCount_ > 0) stopRoutinesOf(c);
+        }
+    }
+    for (GameObject* o : all) {
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->lifecycle_ && c->awoken_ && !c->destroyed_) call(c, &Component::onDestroy, "onDestroy");
+        }
+    }
+    for (GameObject* o : all) {
+        for (const auto& c : o->components_) {
+            c->destroyed_ = true;
+            if (c->routineCount_ > 0) stopRoutinesOf(c.get());
+        }
+    }
+    std::unique_ptr<GameObject> owned = detachFromOwner(g);
+    owned.reset();
+}
+
+void Lifecycle::destroyComponentNow(Component* c) {
+    if (!c->lifecycle_) {
+        Log::error("a Transform cannot be destroyed on its own; destroy its GameObject \"" + c->name() + "\"");
+        return;
+    }
+    if (c->destroyed_) return;
+    GameObject* g = c->gameObject_;
+    World& w = world();
+    c->doomed_ = true;
+    if (c->live_) {
+        c->live_ = false;
+        w.removeLive(c);
+        call(c, &Component::onDisable, "onDisable");
+    }
+    if (c->routineCount_ > 0) stopRoutinesOf(c);
+    if (c->awoken_) call(c, &Component::onDestroy, "onDestroy");
+    c->destroyed_ = true;
+    if (c->routineCount_ > 0) stopRoutinesOf(c);
+    auto& list = g->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Lifecycle::destroyNow(Object* target) {
+    World& w = world();
+    if (w.destroyDepth > 0) {
+        // A destroy inside another destroy's callbacks: run it once the current one is complete,
+        // so nothing is freed under a callback that is still running.
+        w.destroyAfterCurrent.emplace_back(target);
+        return;
+    }
+    ++w.destroyDepth;
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        destroyObjectNow(g);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        destroyComponentNow(c);
+    }
+    --w.destroyDepth;
+    while (w.destroyDepth == 0 && !w.destroyAfterCurrent.empty()) {
+        auto list = std::move(w.destroyAfterCurrent);
+        w.destroyAfterCurrent.clear();
+        for (auto& h : list)
+            if (Object* o = h.get()) destroyNow(o);
+    }
+}
+
+void Lifecycle::runStarts() {
+    World& w = world();
+    // Index loop: a start() may enable more components, which start in this same phase.
+    for (std::size_t i = 0; i < w.startQueue.size(); ++i) {
+        Component* c = w.startQueue[i].get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_ || c->doomed_) continue;
+        c->started_ = true;
+        call(c, &Component::start, "start");
+    }
+    w.startQueue.clear();
+}
+
+void Lifecycle::runUpdates(bool late) {
+    World& w = world();
+    ++w.iterating;
+    auto fn = late ? &Component::lateUpdate : &Component::update;
+    const char* what = late ? "lateUpdate" : "update";
+    // Components that go live during the loop wait for their start() next frame.
+    std::size_t n = w.live.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = w.live[i];
+        if (!c || !c->started_ || c->doomed_) continue;
+        call(c, fn, what);
+    }
+    --w.iterating;
+    w.compactLive();
+}
+
+void Lifecycle::runPendingDestroys() {
+    World& w = world();
+    for (int round = 0; round < 64 && !w.pendingDestroy.empty(); ++round) {
+        auto list = std::move(w.pendingDestroy);
+        w.pendingDestroy.clear();
+        for (auto& h : list)
+            if (Object* o = h.get()) destroyNow(o);
+    }
+    w.compactLive();
+}
+
+namespace {
+
+template <class F>
+void forEachAwakeComponent(F&& f) {
+    std::vector<Handle<Component>> targets;
+    for (GameObject* root : loadedRoots()) {
+        for (Component* c : root->getComponentsInChildren<Component>(false)) targets.emplace_back(c);
+    }
+    for (auto& h : targets)
+        if (Component* c = h.get()) f(c);
+}
+
+}  // namespace
+
+void Lifecycle::broadcastPause(bool paused) {
+    forEachAwakeComponent([paused](Component* c) {
+        if (!c->lifecycle_ || !c->awoken_ || c->doomed_) return;
+        try {
+            c->onApplicationPause(paused);
+        } catch (const std::exception& e) {
+            Log::error(c->typeName() + ".onApplicationPause on \"" + c->name() + "\" failed: " + e.what());
+        }
+    });
+}
+
+void Lifecycle::broadcastQuit() {
+    forEachAwakeComponent([](Component* c) {
+        if (!c->lifecycle_ || !c->awoken_ || c->doomed_) return;
+        call(c, &Component::onApplicationQuit, "onApplicationQuit");
+    });
+}
+
+void Lifecycle::releaseHold() {
+    World& w = world();
+    auto list = std::move(w.held);
+    w.held.clear();
+    for (auto& h : list) {
+        if (GameObject* g = h.get()) {
+            g->heldQueued_ = false;
+            syncObject(g);
+        }
+    }
+}
+
+GameObject* Lifecycle::copyTree(const GameObject* src, Transform* parent, Remap& map,
+                                std::vector<Component*>& copies) {
+    GameObject* g = GameObject::create(src->name_, parent);
+    g->activeSelf_ = src->activeSelf_;
+    g->activeInHierarchy_ = g->activeSelf_ && (g->parent_ ? g->parent_->activeInHierarchy_ : true);
+    const Transform* st = src->transform_;
+    if (typeid(*st) != typeid(Transform)) {
+        std::unique_ptr<Component> t;
+        try {
+            t = st->clone();
+        } catch (const std::exception& e) {
+            Log::error("instantiate: copying the transform of \"" + src->name_ + "\" failed: " + e.what());
+        }
+        if (auto* tt = dynamic_cast<Transform*>(t.get())) {
+            t.release();
+            replaceTransform(g, std::unique_ptr<Transform>(tt));
+        }
+    }
+    g->transform_->localPosition_ = st->localPosition_;
+    g->transform_->localRotation_ = st->localRotation_;
+    g->transform_->localScale_ = st->localScale_;
+    map.add(src, g);
+    map.add(st, g->transform_);
+    for (std::size_t i = 1; i < src->components_.size(); ++i) {
+        const Component* c = src->components_[i].get();
+        if (c->destroyed_) continue;
+        std::unique_ptr<Component> copy;
+        try {
+            copy = c->clone();
+        } catch (const std::exception& e) {
+            Log::error("instantiate: copying " + c->typeName() + " on \"" + src->name_ + "\" failed: " + e.what());
+        }
+        if (!copy) {
+            Log::error("instantiate: " + c->typeName() + " on \"" + src->name_ +
+                       "\" cannot be copied (no copy constructor or clone()); left out of the copy");
+            continue;
+        }
+        map.add(c, copy.get());
+        copies.push_back(copy.get());
+        attachComponent(g, std::move(copy));
+    }
+    for (const auto& child : src->children_) copyTree(child.get(), g->transform_, map, copies);
+    return g;
+}
+
+// ---- free functions used by the templates ------------------------------------------------------
+
+void Lifecycle::attach(GameObject* go, std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = go;
+    go->components_.push_back(std::move(c));
+    if (go->doomed_) raw->doomed_ = true;
+    sync(raw);
+}
+
+void Lifecycle::swapTransform(GameObject* go, std::unique_ptr<Transform> t) {
+    Transform* old = go->transform_;
+    t->localPosition_ = old->localPosition_;
+    t->localRotation_ = old->localRotation_;
+    t->localScale_ = old->localScale_;
+    t->gameObject_ = go;
+    t->lifecycle_ = false;
+    go->transform_ = t.get();
+    go->components_[0] = std::move(t);
+}
+
+void attachComponent(GameObject* go, std::unique_ptr<Component> c) { Lifecycle::attach(go, std::move(c)); }
+
+void replaceTransform(GameObject* go, std::unique_ptr<Transform> t) { Lifecycle::swapTransform(go, std::move(t)); }
+
+std::vector<GameObject*> loadedRoots() {
+    std::vector<GameObject*> out;
+    for (Scene* s : loadedScenes())
+        for (const auto& r : SceneAccess::roots(*s)) out.push_back(r.get());
+    return out;
+}
+
+GameObject* instantiateTree(const GameObject* original, Transform* parent, bool worldPositionStays, Remap* mapOut) {
+    return Lifecycle::instantiateTree(original, parent, worldPositionStays, mapOut);
+}
+
+GameObject* Lifecycle::instantiateTree(const GameObject* original, Transform* parent, bool worldPositionStays,
+                                       Remap* mapOut) {
+    if (!original) {
+        Log::error("instantiate: the template object is missing");
+        return nullptr;
+    }
+    if (parent && parent->gameObject()->destroying_) {
+        Log::warning("instantiate: the parent \"" + parent->name() + "\" is being destroyed; copy made at the root");
+        parent = nullptr;
+    }
+    Remap localMap;
+    Remap& map = mapOut ? *mapOut : localMap;
+    std::vector<Component*> copies;
+    GameObject* copy = nullptr;
+    {
+        AwakeHold hold;
+        copy = copyTree(original, parent, map, copies);
+        copy->name_ = original->name_ + "(Clone)";
+        Transform* t = copy->transform_;
+        const Transform* st = original->transform_;
+        if (!parent || worldPositionStays) {
+            t->setPosition(st->position());
+            t->setRotation(st->rotation());
+        }
+        for (Component* c : copies) {
+            try {
+                c->remapReferences(map);
+            } catch (const std::exception& e) {
+                Log::error("instantiate: remapping " + c->typeName() + " failed: " + e.what());
+            }
+        }
+    }
+    return copy;
+}
+
+}  // namespace detail
+
+// ---- Component -----------------------------------------------------------------------------------
+
+Component::Component() = default;
+
+Component::Component(const Component& other)
+    : Object(other), cloner_(other.cloner_), enabled_(other.enabled_), lifecycle_(other.lifecycle_) {}
+
+Component::~Component() {
+    if (liveIndex_ >= 0) detail::world().removeLive(this);
+    if (routineCount_ > 0) detail::stopRoutinesOf(this);
+}
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+    static const std::string none;
+    return gameObject_ ? gameObject_->name() : none;
+}
+
+void Component::setEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (gameObject_) detail::Lifecycle::sync(this);
+}
+
+std::unique_ptr<Component> Component::clone() const { return cloner_ ? cloner_(*this) : nullptr; }
+
+// ---- GameObject ----------------------------------------------------------------------------------
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    t->gameObject_ = this;
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then own components, so nothing sees a half-gone parent.
+    children_.clear();
+    components_.clear();
+}
+
+GameObject* GameObject::create(std::string name, Transform* parent) {
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
+    GameObject* g = owned.get();
+    if (parent && parent->gameObject()->destroying_) {
+        Log::warning("GameObject \"" + g->name_ + "\": its parent is being destroyed; created at the root");
+        parent = nullptr;
+    }
+    if (parent) {
+        GameObject* p = parent->gameObject();
+        g->parent_ = p;
+        g->scene_ = p->scene_;
+        g->activeInHierarchy_ = p->activeInHierarchy_;
+        p->children_.push_back(std::move(owned));
+    } else {
+        Scene& s = detail::creationScene();
+        g->scene_ = &s;
+        g->activeInHierarchy_ = true;
+        SceneAccess::roots(s).push_back(std::move(owned));
+    }
+    return g;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (destroying_) return;
+    detail::Lifecycle::refreshHierarchy(this);
+}
+
+namespace {
+
+void splitPath(std::string_view path, std::vector<std::string_view>& out) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) out.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+}
+
+void preorder(GameObject* g, std::vector<GameObject*>& out) {
+    out.push_back(g);
+    for (const auto& c : g->childObjects()) preorder(c.get(), out);
+}
+
+}  // namespace
+
+GameObject* GameObject::find(std::string_view nameOrPath) {
+    if (nameOrPath.empty()) return nullptr;
+    bool fromRoot = nameOrPath.front() == '/';
+    std::vector<std::string_view> parts;
+    splitPath(nameOrPath, parts);
+    if (parts.empty()) return nullptr;
+    std::vector<GameObject*> candidates;
+    for (GameObject* root : detail::loadedRoots()) {
+        if (fromRoot)
+            candidates.push_back(root);
+        else
+            preorder(root, candidates);
+    }
+    std::string rest;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        if (!rest.empty()) rest += '/';
+        rest.append(parts[i]);
+    }
+    for (GameObject* c : candidates) {
+        if (!c->activeInHierarchy_ || c->name_ != parts[0]) continue;
+        if (parts.size() == 1) return c;
+        Transform* t = c->transform_->find(rest);
+        if (t && t->gameObject()->activeInHierarchy_) return t->gameObject();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::findAll(std::string_view name, bool includeInactive) {
+    std::vector<GameObject*> all, out;
+    for (GameObject* root : detail::loadedRoots()) preorder(root, all);
+    for (GameObject* g : all)
+        if (g->name_ == name && (includeInactive || g->activeInHierarchy_)) out.push_back(g);
+    return out;
+}
+
+// ---- instantiate / destroy -----------------------------------------------------------------------
+
+GameObject* instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    return detail::instantiateTree(original, parent, worldPositionStays, nullptr);
+}
+
+GameObject* instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+    // Placement is set before awake runs, so awake sees the requested position.
+    if (!original) {
+        Log::error("instantiate: the template object is missing");
+        return nullptr;
+    }
+    AwakeHold hold;
+    GameObject* copy = detail::instantiateTree(original, parent, false, nullptr);
+    if (copy) copy->transform()->setPositionAndRotation(position, rotation);
+    return copy;
+}
+
+void destroy(Object* target, float delaySeconds) {
+    if (!target) return;
+    if (delaySeconds > 0.0f) {
+        Handle<Object> h(target);
+        callAfter(delaySeconds, [h] {
+            if (Object* o = h.get()) destroy(o);
+        });
+        return;
+    }
+    auto& w = detail::world();
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        if (g->isPendingDestroy()) return;
+        detail::Lifecycle::doom(g);
+        w.pendingDestroy.emplace_back(g);
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->isPendingDestroy() || c->isDestroyed()) return;
+        if (dynamic_cast<Transform*>(c)) {
+            Log::error("a Transform cannot be destroyed on its own; destroy its GameObject \"" + c->name() + "\"");
+            return;
+        }
+        detail::Lifecycle::doomComponent(c);
+        w.pendingDestroy.emplace_back(c);
+    }
+}
+
+void destroyImmediate(Object* target) {
+    if (!target) return;
+    detail::Lifecycle::destroyNow(target);
+}
+
+void dontDestroyOnLoad(GameObject* root) {
+    if (!root) return;
+    if (root->parent()) {
+        Log::warning("dontDestroyOnLoad: \"" + root->name() + "\" is not a root object; it stays in its scene");
+        return;
+    }
+    detail::Lifecycle::moveToScene(root, SceneManager::keepAliveScene());
+}
+
+void dontDestroyOnLoad(Component* c) {
+    if (c) dontDestroyOnLoad(c->gameObject());
+}
+
+AwakeHold::AwakeHold() { ++detail::world().holdDepth; }
+
+AwakeHold::~AwakeHold() {
+    if (--detail::world().holdDepth == 0) detail::Lifecycle::releaseHold();
+}
+
+}  // namespace engine

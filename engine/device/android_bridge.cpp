@@ -1,0 +1,40 @@
+#include "engine/device/android_bridge.h"
+
+#include "engine/device/system.h"
+
+namespace engine::device {
+
+void AndroidActivity::runOnUiThread(const std::function<void()>& action) {
+    ++uiThreadRuns_;
+    if (action) action();
+}
+
+void AndroidActivity::startActivity(const AndroidIntent& intent) {
+    startedIntents_.push_back(intent);
+    if (intent.action == kActionView && !intent.data.empty()) UrlOpener::instance().open(intent.data);
+}
+
+void AndroidActivity::setVolumeControlStream(int stream) { volumeControlStreams_.push_back(stream); }
+
+std::optional<AndroidPackageInfo> AndroidActivity::getPackageInfo(std::string_view packageName, int) {
+    packageQueries_.emplace_back(packageName);
+    return std::nullopt;
+}
+
+bool AndroidActivity::isPackageInstalled(std::string_view packageName) {
+    return getPackageInfo(packageName, 0).has_value();
+}
+
+void AndroidActivity::reset() {
+    startedIntents_.clear();
+    volumeControlStreams_.clear();
+    packageQueries_.clear();
+    uiThreadRuns_ = 0;
+}
+
+AndroidBridge& AndroidBridge::instance() {
+    static AndroidBridge bridge;
+    return bridge;
+}
+
+}  // namespace engine::device

@@ -1,0 +1,71 @@
+#include "engine/device/system.h"
+
+namespace engine::device {
+
+UrlOpener& UrlOpener::instance() {
+    static UrlOpener opener;
+    return opener;
+}
+
+void UrlOpener::open(std::string url) {
+    opened_.push_back(std::move(url));
+    if (listener_) listener_(opened_.back());
+}
+
+Clipboard& Clipboard::instance() {
+    static Clipboard clipboard;
+    return clipboard;
+}
+
+void Clipboard::setText(std::string text) {
+    history_.push_back(text);
+    text_ = std::move(text);
+}
+
+void Clipboard::reset() {
+    text_.clear();
+    history_.clear();
+}
+
+Screen& Screen::instance() {
+    static Screen screen;
+    return screen;
+}
+
+void Screen::setOrientation(ScreenOrientation orientation) {
+    orientation_ = orientation;
+    orientationChanges_.push_back(orientation);
+}
+
+void Screen::setSleepTimeout(int timeout) {
+    sleepTimeout_ = timeout;
+    sleepTimeoutChanges_.push_back(timeout);
+}
+
+void Screen::reset() {
+    orientation_ = ScreenOrientation::AutoRotation;
+    sleepTimeout_ = sleep_timeout::kSystemSetting;
+    orientationChanges_.clear();
+    sleepTimeoutChanges_.clear();
+}
+
+AppControl& AppControl::instance() {
+    static AppControl control;
+    return control;
+}
+
+void AppControl::setRunInBackground(bool run) { runInBackground_ = run; }
+
+void AppControl::requestQuit(int exitCode) {
+    ++quitRequests_;
+    exitCode_ = exitCode;
+    if (quitListener_) quitListener_(exitCode);
+}
+
+void AppControl::reset() {
+    runInBackground_ = false;
+    quitRequests_ = 0;
+    exitCode_ = 0;
+}
+
+}  // namespace engine::device

@@ -1,0 +1,83 @@
+#include "slot/engine/rng.h"
+
+#include <limits>
+#include <random>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace Spinwell {
+
+namespace {
+
+// Stand-in for the engine's uniform generator until the engine core offers one.
+int engineRangeDefault(int lo, int hiExclusive) {
+    static std::mt19937 generator{std::random_device{}()};
+    if (hiExclusive <= lo) return lo;
+    std::uniform_int_distribution<int> dist(lo, hiExclusive - 1);
+    return dist(generator);
+}
+
+std::uint32_t freshSeed() { return std::random_device{}(); }
+
+}  // namespace
+
+RNG::RNG(RNGType rngType, std::vector<ReelData> reelsData) : RNG(rngType, std::move(reelsData), freshSeed()) {}
+
+RNG::RNG(RNGType rngType, std::vector<ReelData> reelsData, std::uint32_t mtSeed)
+    : rngType_(rngType), reelsData_(std::move(reelsData)), randSymb_(reelsData_.size(), 0) {
+    if (rngType_ == RNGType::MersenneTwister) randomMT_.emplace(mtSeed);
+}
+
+void RNG::setEngineRange(EngineRange range) { engineRange_ = std::move(range); }
+
+void RNG::Update() {
+    if (rngType_ == RNGType::MersenneTwister) {
+        MTRNGUpdate();
+    } else {
+        EngineRNGUpdate();
+    }
+}
+
+void RNG::EngineRNGUpdate() {
+    for (std::size_t i = 0; i < reelsData_.size(); ++i) {
+        const int length = reelsData_[i].Length();
+        if (length < 1) {
+            randSymb_[i] = 0;
+            continue;
+        }
+        rand_ = engineRange_ ? engineRange_(0, length) : engineRangeDefault(0, length);
+        // A replaced source must still land on the strip.
+        if (rand_ < 0 || rand_ >= length) {
+            engine::Log::error("randSymb out of strip: reel " + std::to_string(i) + " position " +
+                               std::to_string(rand_) + " length " + std::to_string(length));
+            rand_ = ((rand_ % length) + length) % length;
+        }
+        randSymb_[i] = rand_;
+    }
+}
+
+void RNG::MTRNGUpdate() {
+    for (std::size_t i = 0; i < reelsData_.size(); ++i) {
+        const int length = reelsData_[i].Length();
+        if (length < 1) {
+            randSymb_[i] = 0;
+            continue;
+        }
+        rand_ = drawBelowMT(length);
+        randSymb_[i] = rand_;
+    }
+}
+
+// Uniform in [0, length): rejection over the full 32-bit output so no position is favoured.
+int RNG::drawBelowMT(int length) {
+    const std::uint64_t range = static_cast<std::uint64_t>(length);
+    const std::uint64_t limit = (std::uint64_t{1} << 32) - ((std::uint64_t{1} << 32) % range);
+    std::uint64_t value;
+    do {
+        value = randomMT_->RandomInt();
+    } while (value >= limit);
+    return static_cast<int>(value % range);
+}
+
+}  // namespace Spinwell

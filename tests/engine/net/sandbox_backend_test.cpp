@@ -1,0 +1,261 @@
+// The local sandbox backend as the request tests and the app see it: paths, reply shapes,
+// sessions, balances and the control API. Requests go through the engine's HTTP client.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/net/http/http_client.h"
+#include "tests/support/http_pump.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using nlohmann::json;
+using testsupport::Sandbox;
+
+class SandboxBackendTest : public ::testing::Test {
+protected:
+    Sandbox sandbox;
+    HttpClient client{{.caFile = Sandbox::testCaFile()}};
+
+    HttpResponse send(HttpRequest r) {
+        r.setHeader("Token", sandbox.token());
+        return testsupport::fetch(client, std::move(r));
+    }
+
+    json post(const std::string& path, std::vector<engine::HttpField> fields) {
+        HttpResponse r = send(HttpRequest::multipartPost(sandbox.url(path), std::move(fields)));
+        EXPECT_EQ(r.status, 200) << path << ": " << r.errorText << r.body;
+        json j = json::parse(r.body, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << path << ": " << r.body;
+        return j;
+    }
+};
+
+// nlohmann's default object sorts keys; the reply's own order is read from the raw text.
+std::vector<std::string> keysInTextOrder(const std::string& text) {
+    std::vector<std::string> out;
+    json::parser_callback_t cb = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (depth == 1 && event == json::parse_event_t::key) out.push_back(parsed.get<std::string>());
+        return true;
+    };
+    const json whole = json::parse(text, cb);
+    (void)whole;
+    return out;
+}
+
+TEST_F(SandboxBackendTest, LoginAnswersTheLoginRecordAndANewLoginMakesTheOldTokenStale) {
+    HttpResponse first = send(HttpRequest::multipartPost(sandbox.url("/api/User/login"),
+                                                         {{"mobile", "9999999999"}, {"password", "sandbox"}}));
+    ASSERT_TRUE(first.isSuccess()) << first.errorText;
+    EXPECT_THAT(keysInTextOrder(first.body),
+                ::testing::ElementsAre("message", "user_data", "user_kyc", "user_bank_details", "avatar", "setting",
+                                       "notification_image", "app_banner", "code"));
+    json reply = json::parse(first.body);
+    ASSERT_EQ(reply["code"], 200);
+    const json& row = reply["user_data"][0];
+    EXPECT_EQ(row.size(), 56u);
+    const std::string id = row["id"], oldToken = row["token"];
+    EXPECT_EQ(sandbox.user(id)["token"], oldToken);
+
+    json ok = post("/api/User/profile", {{"fcm", ""}, {"app_version", "1"}, {"id", id}, {"token", oldToken}});
+    EXPECT_EQ(ok["code"], 200);
+
+    sandbox.control("POST", "login", {{"id", id}});  // the same account signs in elsewhere
+    json stale = post("/api/User/profile", {{"fcm", ""}, {"app_version", "1"}, {"id", id}, {"token", oldToken}});
+    EXPECT_EQ(stale["code"], 411);
+    EXPECT_FALSE(stale["message"].get<std::string>().empty());
+
+    json wrong = post("/api/User/profile", {{"id", id}, {"token", "not-a-token"}});
+    EXPECT_EQ(wrong["code"], 401);
+
+    json badLogin = post("/api/User/login", {{"mobile", "9999999999"}, {"password", "nope"}});
+    EXPECT_EQ(badLogin["code"], 400);
+}
+
+TEST_F(SandboxBackendTest, EveryBackendPathAnswersASignedInUserWithARecord) {
+    json user = sandbox.seedUser({{"mobile", "9000000001"}, {"password", "p"}, {"name", "Path Walker"}});
+    const std::string id = user["id"], token = user["token"];
+    const std::vector<std::string> paths = {
+        "/api/User/profile", "/api/user/setting", "/api/User/wallet", "/api/user/update_profile",
+        "/api/user/update_kyc", "/api/user/update_bank_details", "/api/user/change_password",
+        "/api/user/game_on_off", "/api/User/welcome_bonus", "/api/User/collect_welcome_bonus",
+        "/api/User/randomBoatUsers", "/api/User/getNotifications", "/api/User/createTicket", "/api/User/getTickets",
+        "/api/plan", "/api/Plan/Place_Order_Upi_Gateway", "/api/Plan/addcash", "/api/Plan/get_qr",
+        "/api/Plan/get_usdt_qr", "/api/Plan/Place_Order_NowPayment", "/api/User/purchase_history",
+        "/api/Redeem/list", "/api/Redeem/Withdraw", "/api/Redeem/Withdraw_custom", "/api/User/withdrawal_log",
+        "/api/User/getStatement", "/api/User/wallet_history", "/api/User/wallet_history_andar_bahar_plus",
+        "/api/User/aviator_myHistory", "/api/User/wallet_history_car_roulette",
+        "/api/User/wallet_history_animal_roulette", "/api/User/wallet_history_jackpot",
+        "/api/User/wallet_history_red_black", "/api/User/wallet_history_baccarat",
+        "/api/User/wallet_history_rummy_pool", "/api/User/wallet_history_rummy_deal",
+        "/api/User/rummy_gamelog_history", "/api/User/jhandiMunda_gamelog_history",
+        "/api/User/poker_gamelog_history", "/api/User/teenpatti_gamelog_history",
+        "/api/User/wallet_history_seven_up", "/api/User/wallet_history_head_tail",
+        "/api/User/wallet_history_dragon", "/api/User/wallet_history_roulette",
+        "/api/User/wallet_history_color_prediction", "/api/AnderBahar/get_result",
+        "/api/User/login", "/api/User/register", "/api/User/send_otp", "/api/User/forgot_password",
+        "/api/User/update_password", "/api/user/guest_register"};
+    for (const auto& path : paths) {
+        json reply = post(path, {{"user_id", id}, {"id", id}, {"token", token}});
+        EXPECT_TRUE(reply.contains("code") && reply["code"].is_number_integer()) << path << ": " << reply.dump();
+        EXPECT_NE(reply.value("code", 0), 404) << path;
+        EXPECT_NE(reply.value("code", 0), 401) << path;
+    }
+    // Paths keep their case: the same path in the other case is not a backend path.
+    HttpResponse wrongCase = send(HttpRequest::multipartPost(sandbox.url("/api/user/wallet"), {}));
+    EXPECT_EQ(wrongCase.status, 404);
+}
+
+TEST_F(SandboxBackendTest, RepliesCarryTheirRecordsKeysInOrder) {
+    json user = sandbox.seedUser({{"mobile", "9000000002"}, {"wallet", "500.00"}, {"winning_wallet", "100.00"},
+                                  {"bonus_wallet", "20.00"}});
+    const std::string id = user["id"], token = user["token"];
+    HttpResponse wallet = send(HttpRequest::formPost(sandbox.url("/api/User/wallet"),
+                                                     {{"user_id", id}, {"token", token}}));
+    EXPECT_THAT(keysInTextOrder(wallet.body),
+                ::testing::ElementsAre("message", "wallet", "winning_wallet", "unutilized_wallet", "bonus_wallet",
+                                       "code"));
+    json w = json::parse(wallet.body);
+    EXPECT_EQ(w["wallet"], "500.00");
+    EXPECT_EQ(w["winning_wallet"], "100.00");
+    EXPECT_EQ(w["unutilized_wallet"], "380.00");
+
+    HttpResponse setting = send(HttpRequest::multipartPost(sandbox.url("/api/user/setting"),
+                                                           {{"user_id", id}, {"token", token}}));
+    json s = json::parse(setting.body);
+    EXPECT_EQ(s["setting"].size(), 85u);
+    EXPECT_EQ(s["app_banner"].size(), 3u);
+
+    HttpResponse games = send(HttpRequest::multipartPost(sandbox.url("/api/user/game_on_off"),
+                                                         {{"id", id}, {"token", token}}));
+    EXPECT_EQ(json::parse(games.body)["game_setting"].size(), 35u);
+
+    json otp = post("/api/User/send_otp", {{"mobile", "9000000003"}, {"type", "register"}});
+    EXPECT_TRUE(otp["otp_id"].is_number_integer());
+    json forgot = post("/api/User/forgot_password", {{"mobile", "9000000002"}});
+    EXPECT_TRUE(forgot["otp_id"].is_string());
+    HttpResponse result = send(HttpRequest::multipartPost(
+        sandbox.url("/api/AnderBahar/get_result"), {{"user_id", id}, {"token", token}, {"game_id", "5001"}}));
+    EXPECT_THAT(keysInTextOrder(result.body),
+                ::testing::ElementsAre("win_amount", "bet_amount", "diff_amount", "message", "code", "wallet"));
+}
+
+TEST_F(SandboxBackendTest, RegistrationNeedsTheSentOtp) {
+    json otp = post("/api/User/send_otp", {{"mobile", "9123456789"}, {"type", "register"}});
+    ASSERT_EQ(otp["code"], 200);
+    const std::string otpId = std::to_string(otp["otp_id"].get<int>());
+    auto registerWith = [&](const std::string& code) {
+        return post("/api/User/register", {{"name", "New"}, {"mobile", "9123456789"}, {"password", "pw"},
+                                           {"type", "register"}, {"otp_id", otpId}, {"otp", code},
+                                           {"gender", "m"}, {"app", "quillnet"}, {"referral_code", ""}});
+    };
+    EXPECT_EQ(registerWith("9999")["code"], 400);
+    json ok = registerWith("1234");
+    ASSERT_EQ(ok["code"], 200);
+    EXPECT_FALSE(ok["token"].get<std::string>().empty());
+    EXPECT_EQ(post("/api/User/send_otp", {{"mobile", "9123456789"}, {"type", "register"}})["code"], 400);
+}
+
+TEST_F(SandboxBackendTest, BetsMoveTheWalletAndSettleThroughTheTableCalls) {
+    json user = sandbox.seedUser({{"mobile", "9000000004"}, {"wallet", "100.00"}});
+    const std::string id = user["id"], token = user["token"];
+    const std::string round = sandbox.control("GET", "state")["round"]["id"];
+    auto bet = [&](const std::string& side, const std::string& amount) {
+        json body = {{"user_id", id}, {"token", token}, {"game_id", round}, {"bet", side}, {"amount", amount}};
+        HttpResponse r = send(HttpRequest::jsonPost(sandbox.url("/api/AnderBahar/place_bet"), body.dump()));
+        return json::parse(r.body);
+    };
+    json placed = bet("1", "40");
+    EXPECT_EQ(placed["code"], 200);
+    EXPECT_EQ(placed["wallet"], "60.00");
+    EXPECT_EQ(bet("0", "61")["code"], 406);  // more than the wallet
+    EXPECT_EQ(bet("2", "10")["code"], 406);  // no such side
+
+    EXPECT_EQ(post("/api/AnderBahar/get_result", {{"user_id", id}, {"token", token}, {"game_id", round}})["code"], 101);
+    sandbox.control("POST", "table", {{"action", "settle"}, {"winning", "1"}, {"cards", {"hk", "bl2"}}});
+    EXPECT_EQ(bet("1", "10")["code"], 406);  // betting closed
+    json result = post("/api/AnderBahar/get_result", {{"user_id", id}, {"token", token}, {"game_id", round}});
+    EXPECT_EQ(result["code"], 102);
+    EXPECT_FLOAT_EQ(result["win_amount"].get<float>(), 78.0f);
+    EXPECT_EQ(sandbox.user(id)["wallet"], "138.00");
+
+    json history = post("/api/User/wallet_history", {{"user_id", id}, {"token", token}});
+    ASSERT_EQ(history["GameLog"].size(), 1u);
+    EXPECT_EQ(history["GameLog"][0]["ander_baher_id"], round);
+}
+
+TEST_F(SandboxBackendTest, WithdrawalsNeedDetailsAndWinnings) {
+    json user = sandbox.seedUser({{"mobile", "9000000005"}, {"wallet", "300.00"}, {"winning_wallet", "200.00"}});
+    const std::string id = user["id"], token = user["token"];
+    const std::string custom = "/api/Redeem/Withdraw_custom";
+    EXPECT_EQ(post(custom, {{"user_id", id}, {"token", token}, {"amount", "150"}, {"type", "0"}})["code"], 400);
+    json bank = post("/api/user/update_bank_details", {{"ifsc_code", "SBIN0000001"}, {"acc_holder_name", "A"},
+                                                        {"bank_name", "B"}, {"acc_no", "123456789"},
+                                                        {"user_id", id}, {"token", token}, {"passbook_img", ""}});
+    EXPECT_EQ(bank["code"], 200);
+    EXPECT_EQ(post(custom, {{"user_id", id}, {"token", token}, {"amount", "250"}, {"type", "0"}})["code"], 400);
+    EXPECT_EQ(post(custom, {{"user_id", id}, {"token", token}, {"amount", "abc"}, {"type", "0"}})["code"], 400);
+    EXPECT_EQ(post(custom, {{"user_id", id}, {"token", token}, {"amount", "150"}, {"type", "0"}})["code"], 200);
+    EXPECT_EQ(sandbox.user(id)["winning_wallet"], "50.00");
+    json log = post("/api/User/withdrawal_log", {{"user_id", id}, {"token", token}});
+    ASSERT_EQ(log["data"].size(), 1u);
+    EXPECT_EQ(log["data"][0].size(), 14u);
+    EXPECT_EQ(log["data"][0]["status"], "0");
+}
+
+TEST_F(SandboxBackendTest, UploadedProfilePictureIsServedUnderTheImageRoot) {
+    json user = sandbox.seedUser({{"mobile", "9000000006"}});
+    const std::string id = user["id"], token = user["token"];
+    HttpResponse avatar = testsupport::fetch(client, HttpRequest::get(sandbox.url("/data/post/avatar2.png")));
+    ASSERT_TRUE(avatar.isSuccess());
+    // Base64 of the served avatar, written by hand to keep the test free of a codec.
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string b64;
+    const std::string& in = avatar.body;
+    for (std::size_t i = 0; i < in.size(); i += 3) {
+        unsigned v = static_cast<unsigned char>(in[i]) << 16;
+        if (i + 1 < in.size()) v |= static_cast<unsigned char>(in[i + 1]) << 8;
+        if (i + 2 < in.size()) v |= static_cast<unsigned char>(in[i + 2]);
+        b64 += kAlphabet[(v >> 18) & 63];
+        b64 += kAlphabet[(v >> 12) & 63];
+        b64 += i + 1 < in.size() ? kAlphabet[(v >> 6) & 63] : '=';
+        b64 += i + 2 < in.size() ? kAlphabet[v & 63] : '=';
+    }
+    json updated = post("/api/user/update_profile", {{"user_id", id}, {"token", token}, {"email", "e@x.test"},
+                                                      {"name", "Pic"}, {"profile_pic", b64}});
+    ASSERT_EQ(updated["code"], 200);
+    const std::string pic = sandbox.user(id)["profile_pic"];
+    EXPECT_NE(pic, "default.png");
+    HttpResponse served = testsupport::fetch(client, HttpRequest::get(sandbox.url("/data/post/" + pic)));
+    EXPECT_EQ(served.body, avatar.body);
+
+    json bad = post("/api/user/update_profile", {{"user_id", id}, {"token", token}, {"email", "e@x.test"},
+                                                  {"name", "Pic"}, {"profile_pic", "bm90IGEgcGljdHVyZQ=="}});
+    EXPECT_EQ(bad["code"], 400);
+}
+
+TEST_F(SandboxBackendTest, ControlApiScriptsRecordsAndResets) {
+    sandbox.script("/api/plan", {{"json", {{"message", "scripted"}, {"code", 299}}}, {"times", -1}});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(post("/api/plan", {{"user_id", "x"}})["code"], 299);
+    json recs = sandbox.requests("/api/plan");
+    ASSERT_EQ(recs.size(), 3u);
+    EXPECT_TRUE(recs[0]["scripted"].get<bool>());
+    EXPECT_EQ(Sandbox::fields(recs[0]), (std::vector<std::pair<std::string, std::string>>{{"user_id", "x"}}));
+
+    sandbox.reset();
+    EXPECT_TRUE(sandbox.requests().empty());
+    EXPECT_EQ(post("/api/plan", {{"user_id", "x"}})["code"], 401);  // the usual answer again: no such user
+
+    // A wrong control secret is refused.
+    HttpResponse refused = testsupport::fetch(
+        client, HttpRequest::get(sandbox.url("/__sandbox/requests")).setHeader("X-Sandbox-Secret", "guess"));
+    EXPECT_EQ(refused.status, 403);
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "engine/net/http/http_client.h"
+
+namespace testsupport {
+
+// Pumps the client and drains the main-thread queue, as frames would, until done() holds or the
+// real-time limit passes (network time, not game time). Returns done().
+bool pumpUntil(engine::HttpClient& client, const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Sends one request and waits for its completion; a response with errorText "timed out in test"
+// when none came within the limit.
+engine::HttpResponse fetch(engine::HttpClient& client, engine::HttpRequest request,
+                           std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+}  // namespace testsupport

@@ -1,0 +1,229 @@
+#include "tests/support/sandbox.h"
+
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+#error "the sandbox fixture needs cpp-httplib with OpenSSL (link PkgConfig::HTTPLIB)"
+#endif
+#include <httplib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace testsupport {
+namespace {
+
+constexpr std::string_view kSourceDir = QUILLNET_SOURCE_DIR;
+
+std::string certsDir() { return std::string(kSourceDir) + "/testing/certs"; }
+
+// Reads one line from fd, waiting at most timeout; "" on timeout or end of file.
+std::string readLine(int fd, std::chrono::milliseconds timeout) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return {};
+        pollfd p{fd, POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return {};
+        char c = 0;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return {};
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+}  // namespace
+
+std::string randomHex(std::size_t length) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device device;
+    std::string out;
+    out.reserve(length);
+    for (std::size_t i = 0; i < length; ++i) out += kHex[device() % 16];
+    return out;
+}
+
+struct Sandbox::Control {
+    httplib::SSLClient client;
+    std::string secret;
+    Control(const std::string& host, int port, const std::string& ca, std::string s)
+        : client(host, port), secret(std::move(s)) {
+        client.set_ca_cert_path(ca.c_str());
+        client.enable_server_certificate_verification(true);
+        client.set_connection_timeout(10, 0);
+        client.set_read_timeout(30, 0);
+    }
+};
+
+Sandbox::Sandbox(SandboxOptions options) : options_(std::move(options)), controlSecret_(randomHex(32)) {
+    if (options_.token.empty()) options_.token = randomHex(128);
+
+    const std::string script = std::string(kSourceDir) + "/testing/sandbox/server.js";
+    std::vector<std::string> args = {"node", script, "--port", "0", "--host", options_.host, "--token",
+                                     options_.token, "--cert", options_.cert, "--control-secret", controlSecret_,
+                                     "--exit-with-stdin"};
+    if (!options_.dataFile.empty()) {
+        args.push_back("--data");
+        args.push_back(options_.dataFile);
+    }
+    if (options_.http2) args.push_back("--http2");
+    for (const auto& a : options_.extraArgs) args.push_back(a);
+
+    int in[2], out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("sandbox: pipe failed");
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]);
+        ::close(in[1]);
+        throw std::runtime_error("sandbox: pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addchdir_np(&actions, kSourceDir.data());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = ::posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    stdinFd_ = in[1];
+    stdoutFd_ = out[0];
+    if (rc != 0) {
+        stop();
+        throw std::runtime_error(std::string("sandbox: cannot start node: ") + std::strerror(rc));
+    }
+    pid_ = pid;
+
+    const std::string line = readLine(stdoutFd_, std::chrono::seconds(30));
+    if (line.rfind("listening ", 0) != 0) {
+        stop();
+        throw std::runtime_error("sandbox: did not start (no \"listening <port>\" line)");
+    }
+    port_ = std::stoi(line.substr(10));
+    control_ = std::make_unique<Control>(options_.host, port_, caFile(), controlSecret_);
+}
+
+Sandbox::~Sandbox() { stop(); }
+
+void Sandbox::stop() {
+    control_.reset();
+    if (stdinFd_ >= 0) ::close(stdinFd_);  // the sandbox exits when its input closes
+    stdinFd_ = -1;
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        pid_ = -1;
+    }
+    if (stdoutFd_ >= 0) ::close(stdoutFd_);
+    stdoutFd_ = -1;
+}
+
+std::string Sandbox::origin() const { return "https://" + options_.host + ":" + std::to_string(port_); }
+
+std::string Sandbox::baseUrl() const { return origin() + "/"; }
+
+std::string Sandbox::url(std::string_view path) const { return origin() + std::string(path); }
+
+std::string Sandbox::caFile() const {
+    return certsDir() + (options_.cert == "rogue" ? "/rogue-ca.pem" : "/ca.pem");
+}
+
+std::string Sandbox::testCaFile() { return certsDir() + "/ca.pem"; }
+
+nlohmann::json Sandbox::control(std::string_view method, std::string_view path, const nlohmann::json& body) const {
+    if (!control_) throw std::runtime_error("sandbox: not running");
+    const std::string target = "/__sandbox/" + std::string(path);
+    const httplib::Headers headers = {{"X-Sandbox-Secret", control_->secret}};
+    const std::string text = body.is_null() ? std::string() : body.dump();
+    auto call = [&]() -> httplib::Result {
+        if (method == "GET") return control_->client.Get(target.c_str(), headers);
+        if (method == "POST") return control_->client.Post(target.c_str(), headers, text, "application/json");
+        if (method == "DELETE") return control_->client.Delete(target.c_str(), headers, text, "application/json");
+        throw std::runtime_error("sandbox: unknown control method");
+    };
+    httplib::Result res = call();
+    if (!res) throw std::runtime_error("sandbox: control call " + target + " failed: " + httplib::to_string(res.error()));
+    if (res->status != 200) {
+        throw std::runtime_error("sandbox: control call " + target + " answered " + std::to_string(res->status) +
+                                 ": " + res->body);
+    }
+    return nlohmann::json::parse(res->body);
+}
+
+void Sandbox::script(std::string_view path, const nlohmann::json& answer, std::string_view method) const {
+    scriptAnswers(path, nlohmann::json::array({answer}), method);
+}
+
+void Sandbox::scriptAnswers(std::string_view path, const nlohmann::json& answers, std::string_view method) const {
+    nlohmann::json body = {{"path", std::string(path)}, {"answers", answers}};
+    if (!method.empty()) body["method"] = std::string(method);
+    control("POST", "script", body);
+}
+
+nlohmann::json Sandbox::requests(std::string_view path) const {
+    if (path.empty()) return control("GET", "requests");
+    return control("GET", "requests?path=" + httplib::detail::encode_query_param(std::string(path)));
+}
+
+nlohmann::json Sandbox::lastRequest(std::string_view path) const {
+    nlohmann::json all = requests(path);
+    if (all.empty()) throw std::runtime_error("sandbox: no request to " + std::string(path));
+    return all.back();
+}
+
+void Sandbox::clearRequests() const { control("DELETE", "requests"); }
+
+void Sandbox::reset() const { control("POST", "reset"); }
+
+nlohmann::json Sandbox::seedUser(const nlohmann::json& fields) const { return control("POST", "users", fields); }
+
+nlohmann::json Sandbox::user(std::string_view id) const {
+    return control("GET", "user?id=" + httplib::detail::encode_query_param(std::string(id)));
+}
+
+std::vector<std::pair<std::string, std::string>> Sandbox::fields(const nlohmann::json& record) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& pair : record.at("fields")) {
+        const auto& value = pair.at(1);
+        out.emplace_back(pair.at(0).get<std::string>(), value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    return out;
+}
+
+std::string Sandbox::header(const nlohmann::json& record, std::string_view name) {
+    std::string lower(name);
+    for (auto& c : lower) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
+    const auto& headers = record.at("headers");
+    auto it = headers.find(lower);
+    return it == headers.end() ? std::string() : it->get<std::string>();
+}
+
+}  // namespace testsupport
