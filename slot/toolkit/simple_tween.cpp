@@ -1,8 +1,13 @@
 #include "slot/toolkit/simple_tween.h"
 
 #include <algorithm>
+#include <exception>
 #include <limits>
+#include <string>
 #include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
 
 namespace Spinwell {
 
@@ -12,9 +17,8 @@ std::int32_t Obj::lastID = 1;
 
 namespace {
 
-std::unique_ptr<SimpleTween> gHost;
+engine::Handle<SimpleTween> gHost;
 SimpleTween::Pool gPool;
-std::uint64_t gSteps = 0;
 
 // Callbacks may start, cancel or remove tweens while the pool is being walked. Removals and a host
 // teardown made meanwhile are held back until the outermost walk ends, so no walk loses its objects.
@@ -22,7 +26,6 @@ int gDispatchDepth = 0;
 bool gRemovedPending = false;
 std::uint64_t gPoolGeneration = 0;
 std::vector<SimpleTween::Pool> gRetiredPools;
-std::vector<std::unique_ptr<SimpleTween>> gRetiredHosts;
 
 // Every pooled object below this index is known to be running, so the search for the first free object
 // (which must find the lowest-index one) can start here instead of at 0.
@@ -35,7 +38,6 @@ void retirePool() {
     gPool = SimpleTween::Pool();
 }
 
-Vector3 sub(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 std::int32_t nextId() {
     // IDs stay positive (0 means "no tween" to the callers that store them).
@@ -67,7 +69,6 @@ public:
             gFreeHint = 0;
         }
         gRetiredPools.clear();
-        gRetiredHosts.clear();
     }
     Dispatch(const Dispatch&) = delete;
     Dispatch& operator=(const Dispatch&) = delete;
@@ -126,7 +127,7 @@ void Obj::restart() {
     currValue = startValue;
     dValue = endValue - startValue;
     currPosition = startPosition;
-    dPosition = sub(endPosition, startPosition);
+    dPosition = endPosition - startPosition;
     IsFree = false;
 }
 
@@ -174,7 +175,7 @@ void Obj::report() {
             callUpdate(currValue);
             break;
         case STT::Vector3TweenMove:
-            if (ownerObject.alive()) ownerObject.setWorldPosition(currPosition);
+            if (tweenscene::isAlive(ownerObject)) tweenscene::setWorldPosition(ownerObject, currPosition);
             callUpdate(currPosition);
             break;
         case STT::Vector3Tween:
@@ -229,7 +230,7 @@ void Obj::Step(float dt) {
                 p.z = startPosition.z + EaseFunc(currTime, dPosition.z, tweenTime);
             }
             currPosition = p;
-            if (stt == STT::Vector3TweenMove && ownerObject.alive()) ownerObject.setWorldPosition(p);
+            if (stt == STT::Vector3TweenMove && tweenscene::isAlive(ownerObject)) tweenscene::setWorldPosition(ownerObject, p);
             callUpdate(p);
             break;
         }
@@ -296,7 +297,8 @@ void Obj::Cancel(bool fireCompletion, const Vector3& value) {
 // ---- host ---------------------------------------------------------------------------------------
 
 SimpleTween* SimpleTween::Instance() {
-    return gHost.get();
+    SimpleTween* host = gHost.get();
+    return host && !host->isPendingDestroy() ? host : nullptr;
 }
 
 const SimpleTween::Pool& SimpleTween::tweenObjects() {
@@ -304,20 +306,29 @@ const SimpleTween::Pool& SimpleTween::tweenObjects() {
 }
 
 SimpleTween& SimpleTween::ensureHost() {
-    if (!gHost) {
-        gHost.reset(new SimpleTween());
-        retirePool();
-    }
-    return *gHost;
+    if (SimpleTween* host = Instance()) return *host;
+    retirePool();
+    engine::GameObject* go = engine::GameObject::create("SimpleTween");
+    SimpleTween* host = go->addComponent<SimpleTween>();
+    engine::dontDestroyOnLoad(go);
+    gHost = host;
+    return *host;
 }
 
-void SimpleTween::DestroyHost() {
-    if (gDispatchDepth > 0) {
-        gRetiredHosts.push_back(std::move(gHost));
-    } else {
-        gHost.reset();
-    }
+bool SimpleTween::isHost() const {
+    return gHost.rawSlot() == instanceId() && gHost.rawGeneration() == generation();
+}
+
+void SimpleTween::update() {
+    if (isHost()) Step(engine::Time::deltaTime());
+}
+
+void SimpleTween::onDestroy() {
+    // The pool goes with its host; the next tween makes both anew.
+    if (!isHost()) return;
+    gHost.reset();
     retirePool();
+    nextStep_.clear();
 }
 
 Obj& SimpleTween::take(const SceneObject& obj, Obj::STT kind) {
@@ -354,7 +365,7 @@ Obj& SimpleTween::Value(const SceneObject& obj, const Vector3& start, const Vect
     o.startPosition = start;
     o.endPosition = end;
     o.tweenTime = time;
-    o.dPosition = sub(end, start);
+    o.dPosition = end - start;
     o.currPosition = start;
     return o;
 }
@@ -366,12 +377,19 @@ Obj& SimpleTween::Move(const SceneObject& obj, const Vector3& start, const Vecto
 }
 
 void SimpleTween::Step(float dt) {
-    ++gSteps;
     Dispatch scope;
     if (!nextStep_.empty()) {
-        std::vector<std::function<void()>> actions = std::move(nextStep_);
+        // Only actions queued in an earlier frame; those queued in this one (or by these) wait.
+        const int now = engine::Time::frameCount();
+        std::vector<std::pair<int, std::function<void()>>> queued = std::move(nextStep_);
         nextStep_.clear();
-        for (auto& action : actions) action();
+        for (auto& [frame, action] : queued) {
+            if (frame < now) {
+                action();
+            } else {
+                nextStep_.emplace_back(frame, std::move(action));
+            }
+        }
     }
     length = static_cast<std::int32_t>(gPool.size());
     if (length == 0) return;
@@ -379,8 +397,16 @@ void SimpleTween::Step(float dt) {
     const std::uint64_t generation = gPoolGeneration;
     for (std::int32_t i = 0; i < length; ++i) {
         const auto at = static_cast<std::size_t>(i);
-        gPool[at]->Step(dt);
-        if (gPoolGeneration != generation) return;  // a callback tore the host down
+        Obj& o = *gPool[at];
+        try {
+            o.Step(dt);
+        } catch (const std::exception& e) {
+            // One failing callback must not stall every other animation: that tween alone stops.
+            engine::Log::error(std::string("SimpleTween: a tween callback failed (") + e.what() + "); tween " +
+                               std::to_string(o.ID()) + " stopped");
+            if (gPoolGeneration == generation) o.release();
+        }
+        if (gPoolGeneration != generation) return;  // a callback tore the pool down
         if (gPool[at]->IsFree) freeInd = i;
     }
     // Shrink by at most one object per frame, and only above 50.
@@ -389,17 +415,13 @@ void SimpleTween::Step(float dt) {
     }
 }
 
-void SimpleTween::NextStep(std::function<void()> action) {
-    if (action) ensureHost().nextStep_.push_back(std::move(action));
-}
-
-std::uint64_t SimpleTween::StepCount() {
-    return gSteps;
+void SimpleTween::NextFrame(std::function<void()> action) {
+    if (action) ensureHost().nextStep_.emplace_back(engine::Time::frameCount(), std::move(action));
 }
 
 template <class F>
 void SimpleTween::cancelMatching(const SceneObject& obj, F&& cancel) {
-    if (obj.empty() || !obj.alive() || !gHost) return;
+    if (tweenscene::isEmpty(obj) || !tweenscene::isAlive(obj) || !Instance()) return;
     Dispatch scope;
     // Gather first, then cancel: tweens that a callback starts on the same object meanwhile keep running,
     // also when they reuse one of the gathered objects (its ID then no longer matches).
@@ -433,7 +455,7 @@ void SimpleTween::Cancel(std::int32_t id, bool fireCompletion) {
 }
 
 void SimpleTween::Cancel(std::int32_t id, bool fireCompletion, CancelCondition condition) {
-    if (!gHost) return;
+    if (!Instance()) return;
     Dispatch scope;
     const std::size_t count = gPool.size();
     for (std::size_t i = 0; i < count && i < gPool.size(); ++i) {
@@ -447,7 +469,7 @@ void SimpleTween::ForceCancel(const SceneObject& obj) {
 }
 
 void SimpleTween::ForceCancelAll() {
-    if (!gHost) return;
+    if (!Instance()) return;
     Dispatch scope;
     const std::size_t count = gPool.size();
     for (std::size_t i = 0; i < count && i < gPool.size(); ++i) {

@@ -3,21 +3,28 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "slot/toolkit/ease_anim.h"
 #include "slot/toolkit/tween_scene.h"
 
 namespace Spinwell {
 
-// The slot kit's tween engine: a pool of tween objects stepped once per frame by one host that lives
-// for the rest of the process once the first tween starts.
+// The slot kit's tween engine: a pool of tween objects stepped once per frame by one host component,
+// on a keep-alive object named "SimpleTween" that is made when the first tween starts.
 //
 // A tween belongs to a scene object (its owner; may be empty). The owner is held weakly: once a tween's
 // owner has been destroyed (a scene change included) the tween never calls any of its callbacks again
-// and is freed at its next step, cycled or not.
-class SimpleTween {
+// and is freed at its next step, cycled or not. Callbacks that reach other objects should capture
+// engine handles to them, or make that object the owner.
+class SimpleTween : public engine::Component {
 public:
+    SimpleTween() = default;  // made by the engine on first use
+    SimpleTween(const SimpleTween&) = delete;
+    SimpleTween& operator=(const SimpleTween&) = delete;
+
     static constexpr float PI = 3.1415927f;
     static constexpr float PId2 = 1.5707964f;
 
@@ -108,7 +115,7 @@ public:
 
         void build(const SceneObject& owner, STT kind);
         void restart();
-        bool ownerGone() const { return !ownerObject.empty() && !ownerObject.alive(); }
+        bool ownerGone() const { return !tweenscene::isEmpty(ownerObject) && !tweenscene::isAlive(ownerObject); }
         // Frees the tween without a word to anyone (its owner is gone); drops every callback.
         void release();
         void markFree();
@@ -126,7 +133,7 @@ public:
 
     using Pool = std::vector<std::unique_ptr<SimpleTweenObject>>;
 
-    // The host, absent until the first tween (or after it was destroyed).
+    // The host, absent until the first tween (or once it has been destroyed).
     static SimpleTween* Instance();
     // The pool, in stepping order; empty until the host exists.
     static const Pool& tweenObjects();
@@ -150,31 +157,30 @@ public:
     // objects being stepped or cancelled never move under it.
     static void Remove(std::int32_t id);
 
-    // Runs an action at the start of the next host step, that is on a later frame than the current one.
-    static void NextStep(std::function<void()> action);
-    // Host steps begun so far in the process: the frame number as the tweens see it.
-    static std::uint64_t StepCount();
+    // Runs an action at the start of the host's step in a later frame than the current one.
+    static void NextFrame(std::function<void()> action);
 
-    // One frame: steps every pooled tween with the frame's delta time.
+    // One frame: steps every pooled tween with the frame's delta time. The host's update calls it.
     void Step(float dt);
 
     std::int32_t length = 0;
     std::int32_t freeInd = -1;
 
-    // Tests and shutdown: destroys the host and its pool (the next tween creates a new one).
-    static void DestroyHost();
+protected:
+    void update() override;
+    void onDestroy() override;
 
 private:
     class Dispatch;
-    SimpleTween() = default;
     static SimpleTween& ensureHost();
+    bool isHost() const;
     static SimpleTweenObject& take(const SceneObject& obj, SimpleTweenObject::STT kind);
     static void reindexFrom(std::size_t from);
     static void erasePooled(std::size_t at);
     template <class F>
     static void cancelMatching(const SceneObject& obj, F&& cancel);
 
-    std::vector<std::function<void()>> nextStep_;
+    std::vector<std::pair<int, std::function<void()>>> nextStep_;  // frame queued in, action
 };
 
 }  // namespace Spinwell

@@ -1,45 +1,36 @@
 #pragma once
 
-// Where the tween engine meets the scene: the object a tween belongs to (held weakly) and the 3-vector.
-// Provisional stand-ins until the engine's scene objects are in.
+// Where the tween engine meets the scene: the object a tween belongs to, held as a weak handle, and
+// the vector and colour types the tweens carry.
 
-#include <memory>
+#include "engine/core/game_object.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/math/color.h"
+#include "engine/math/vector3.h"
 
 namespace Spinwell {
 
-struct Vector3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    friend bool operator==(const Vector3&, const Vector3&) = default;
-};
+using Vector3 = engine::Vector3;
+using Color = engine::Color;
+using SceneObject = engine::Handle<engine::GameObject>;
 
-struct Color {
-    float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
-    friend bool operator==(const Color&, const Color&) = default;
-};
+namespace tweenscene {
 
-struct SceneNode {
-    Vector3 position;
-};
+// No object was given (a tween may run without one).
+inline bool isEmpty(const SceneObject& obj) {
+    return !obj.wasSet();
+}
 
-class SceneObject {
-public:
-    SceneObject() = default;
-    explicit SceneObject(const std::shared_ptr<SceneNode>& node) : node_(node), set_(true) {}
+// The object exists and is not on its way out (destroy() called, gone at the end of the frame).
+inline bool isAlive(const SceneObject& obj) {
+    const engine::GameObject* go = obj.get();
+    return go != nullptr && !go->isPendingDestroy();
+}
 
-    bool empty() const { return !set_; }
-    bool alive() const { return set_ && !node_.expired(); }
-    void setWorldPosition(const Vector3& p) const {
-        if (auto n = node_.lock()) n->position = p;
-    }
-    friend bool operator==(const SceneObject& a, const SceneObject& b) {
-        return a.set_ == b.set_ && !a.node_.owner_before(b.node_) && !b.node_.owner_before(a.node_);
-    }
+inline void setWorldPosition(const SceneObject& obj, const Vector3& p) {
+    if (engine::GameObject* go = obj.get()) go->transform()->setPosition(p);
+}
 
-private:
-    std::weak_ptr<SceneNode> node_;
-    bool set_ = false;
-};
-
+}  // namespace tweenscene
 }  // namespace Spinwell

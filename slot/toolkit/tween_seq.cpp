@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/time.h"
 #include "slot/toolkit/simple_tween.h"
 
 namespace Spinwell {
@@ -25,7 +26,7 @@ struct TweenSeq::State {
     bool isComplete = false;
     std::uint64_t run = 0;
     StepId nextStepId = 1;
-    std::uint64_t passFrame = 0;  // host frame in which the current pass began
+    int passFrame = 0;  // frame in which the current pass began
 
     bool live(const Chain& chain) const { return !breakSeq && run == chain.run; }
 };
@@ -73,7 +74,7 @@ std::shared_ptr<const TweenSeq::Chain> TweenSeq::buildChain(State& s) {
 // Parameters by value: a step may Clear or Break the sequence, which drops the chain it runs from.
 void TweenSeq::runLink(std::shared_ptr<State> s, std::shared_ptr<const Chain> chain, std::size_t k) {
     if (!s->live(*chain)) return;
-    if (k == 0) s->passFrame = SimpleTween::StepCount();
+    if (k == 0) s->passFrame = engine::Time::frameCount();
     TweenContinuation next = [s, chain, k]() {
         if (!s->live(*chain)) return;
         if (k + 1 < chain->links.size()) {
@@ -88,11 +89,11 @@ void TweenSeq::runLink(std::shared_ptr<State> s, std::shared_ptr<const Chain> ch
 void TweenSeq::passDone(std::shared_ptr<State> s, std::shared_ptr<const Chain> chain) {
     if (!chain->cycle) {
         s->isComplete = true;
-    } else if (SimpleTween::StepCount() == s->passFrame) {
+    } else if (engine::Time::frameCount() == s->passFrame) {
         // Every step of this pass finished within the frame it began in: looping at once would never
         // return. The next pass starts on the next frame, and only while someone still holds the sequence.
         std::weak_ptr<State> weak = s;
-        SimpleTween::NextStep([weak, chain] {
+        SimpleTween::NextFrame([weak, chain] {
             if (auto st = weak.lock()) runLink(st, chain, 0);
         });
     } else {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <random>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -112,9 +114,9 @@ TEST_F(TweenTest, VectorTweenEasesEachComponent) {
         .SetOnUpdate([&](const Vector3& p) { seen.push_back(p); });
     frames(2, 0.5f);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0], (Vector3{1.0f, 10.0f, -2.0f}));
-    EXPECT_EQ(seen[1], (Vector3{4.0f, 10.0f, 4.0f}));
-    EXPECT_EQ(position(owner), (Vector3{}));  // a value tween never moves its object
+    EXPECT_TRUE(same(seen[0], Vector3{1.0f, 10.0f, -2.0f}));
+    EXPECT_TRUE(same(seen[1], Vector3{4.0f, 10.0f, 4.0f}));
+    EXPECT_TRUE(same(position(owner), Vector3{}));  // a value tween never moves its object
 }
 
 TEST_F(TweenTest, MoveTweenSetsTheWorldPositionBeforeReporting) {
@@ -250,7 +252,7 @@ TEST_F(TweenTest, CancelWithAValueReportsThatValue) {
     EXPECT_EQ(f.startValue, 7.0f);
     EXPECT_EQ(f.endValue, 7.0f);
     EXPECT_THAT(vectors, ElementsAre(Vector3{1, 2, 3}));
-    EXPECT_EQ(position(b), (Vector3{1, 2, 3}));  // a move tween's report places its object
+    EXPECT_TRUE(same(position(b), Vector3{1, 2, 3}));  // a move tween's report places its object
 }
 
 TEST_F(TweenTest, CancelByObjectTouchesOnlyThatObjectsTweens) {
@@ -563,26 +565,127 @@ TEST_F(TweenTest, TweenWithoutAnOwnerRunsToItsEnd) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(TweenTest, DestroyedHostIsReplacedWithAnEmptyPool) {
+TEST_F(TweenTest, HostLivesOnAKeepAliveObjectAcrossSceneChanges) {
+    engine::SceneManager::addToBuild("First", [](engine::Scene&) {});
+    engine::SceneManager::addToBuild("Second", [](engine::Scene&) {});
+    engine::SceneManager::loadScene("First");
     SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f);
-    SimpleTween::DestroyHost();
+    SimpleTween* host = SimpleTween::Instance();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->gameObject()->name(), "SimpleTween");
+    EXPECT_EQ(host->gameObject()->scene(), &engine::SceneManager::keepAliveScene());
+    engine::SceneManager::loadScene("Second");
+    frame(0.25f);
+    EXPECT_EQ(SimpleTween::Instance(), host);
+    SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f);
+    EXPECT_EQ(engine::GameObject::findAll("SimpleTween").size(), 1u);
+}
+
+TEST_F(TweenTest, SceneChangeSilencesTheOldScenesTweens) {
+    engine::SceneManager::addToBuild("First", [](engine::Scene&) {});
+    engine::SceneManager::addToBuild("Second", [](engine::Scene&) {});
+    engine::SceneManager::loadScene("First");
+    const SceneObject owner = object();
+    int steps = 0;
+    int cycles = 0;
+    int moves = 0;
+    Tw& cycled = SimpleTween::Value(owner, 0.0f, 1.0f, 0.25f)
+                     .SetCycled()
+                     .SetOnUpdate([&](float) { ++steps; })
+                     .AddCompleteCallBack([&] { ++cycles; });
+    Tw& move = SimpleTween::Move(owner, Vector3{}, Vector3{1, 0, 0}, 5.0f).SetOnUpdate([&](const Vector3&) { ++moves; });
+    int keptSteps = 0;
+    SimpleTween::Value(SceneObject(), 0.0f, 1.0f, 5.0f).SetOnUpdate([&](float) { ++keptSteps; });
+    frames(2, 0.25f);
+    EXPECT_EQ(cycles, 2);
+    engine::SceneManager::loadScene("Second");
+    frames(3, 0.25f);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(cycles, 2);
+    EXPECT_EQ(moves, 2);
+    EXPECT_TRUE(cycled.IsFree);
+    EXPECT_FALSE(cycled.IsCycled);
+    EXPECT_TRUE(move.IsFree);
+    EXPECT_EQ(keptSteps, 5);  // a tween without an owner belongs to no scene
+}
+
+TEST_F(TweenTest, OwnerMarkedForDestructionIsAlreadyGone) {
+    const SceneObject owner = object();
+    int steps = 0;
+    Tw& t = SimpleTween::Value(owner, 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float) { ++steps; });
+    engine::destroy(owner.get());  // goes at the end of the frame
+    SimpleTween::Cancel(owner, true);
+    EXPECT_EQ(steps, 0);
+    frame(0.25f);
+    EXPECT_EQ(steps, 0);
+    EXPECT_TRUE(t.IsFree);
+}
+
+TEST_F(TweenTest, DestroyedHostIsReplacedWithAnEmptyPool) {
+    int calls = 0;
+    SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float) { ++calls; });
+    engine::destroyImmediate(SimpleTween::Instance()->gameObject());
     EXPECT_EQ(SimpleTween::Instance(), nullptr);
     EXPECT_EQ(poolSize(), 0u);
+    frame(0.25f);
+    EXPECT_EQ(calls, 0);
     SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f);
     EXPECT_NE(SimpleTween::Instance(), nullptr);
     EXPECT_EQ(poolSize(), 1u);
 }
 
-TEST_F(TweenTest, NextStepActionsRunAtTheStartOfTheNextFrame) {
+TEST_F(TweenTest, HostStepsWithTheFramesGameTime) {
+    std::vector<float> seen;
+    SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float v) { seen.push_back(v); });
+    engine::Time::setTimeScale(0.5f);
+    frame(0.5f);
+    engine::Time::setTimeScale(0.0f);
+    frame(0.5f);
+    engine::Time::setTimeScale(1.0f);
+    frame(0.5f);
+    EXPECT_THAT(seen, ElementsAre(0.25f, 0.25f, 0.75f));
+}
+
+TEST_F(TweenTest, FailingCallbackStopsOnlyItsOwnTween) {
+    engine::LogCapture log;
+    int others = 0;
+    Tw& bad = SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f).SetCycled().SetOnUpdate([](float) {
+        throw std::runtime_error("label gone");
+    });
+    const int badId = bad.ID();
+    SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float) { ++others; });
+    frames(2, 0.25f);
+    EXPECT_EQ(others, 2);
+    EXPECT_TRUE(bad.IsFree);
+    EXPECT_EQ(log.count("a tween callback failed (label gone); tween " + std::to_string(badId) + " stopped"), 1u);
+}
+
+class EarlyUpdater : public engine::Component {
+public:
+    std::function<void()> onUpdate;
+
+protected:
+    void update() override {
+        if (onUpdate) onUpdate();
+    }
+};
+
+TEST_F(TweenTest, NextFrameActionsWaitForALaterFrame) {
     std::vector<std::string> log;
+    // Updates before the host (made earlier), so it queues in a frame whose host step is still ahead.
+    auto* early = engine::GameObject::create("early")->addComponent<EarlyUpdater>();
     SimpleTween::Value(object(), 0.0f, 1.0f, 1.0f).SetOnUpdate([&](float) {
         log.push_back("step");
-        if (log.size() == 1) SimpleTween::NextStep([&] { log.push_back("deferred"); });
+        if (log.size() == 1) SimpleTween::NextFrame([&] { log.push_back("from a step"); });
     });
+    early->onUpdate = [&] {
+        SimpleTween::NextFrame([&] { log.push_back("from before the step"); });
+        early->onUpdate = nullptr;
+    };
     frame(0.1f);
     EXPECT_THAT(log, ElementsAre("step"));
     frame(0.1f);
-    EXPECT_THAT(log, ElementsAre("step", "deferred", "step"));
+    EXPECT_THAT(log, ElementsAre("step", "from before the step", "from a step", "step"));
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
+#include "engine/core/virtual_clock.h"
 #include "slot/toolkit/simple_tween.h"
 
 namespace tweentest {
@@ -14,35 +13,25 @@ using Spinwell::SimpleTween;
 using Spinwell::Vector3;
 using Tw = SimpleTween::SimpleTweenObject;
 
-// A fresh tween host per test, scene objects to own tweens, and frames of a chosen length.
+// A fresh engine per test (the virtual clock resets it, keep-alive host included), scene objects to own
+// tweens, and frames of a chosen length on the virtual clock.
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { SimpleTween::DestroyHost(); }
-    void TearDown() override { SimpleTween::DestroyHost(); }
+    engine::VirtualClock clock;
 
-    SceneObject object() {
-        nodes_.push_back(std::make_shared<Spinwell::SceneNode>());
-        return SceneObject(nodes_.back());
-    }
-    void destroy(const SceneObject& obj) {
-        for (auto& n : nodes_)
-            if (SceneObject(n) == obj) n.reset();
-    }
-    Vector3 position(const SceneObject& obj) {
-        for (auto& n : nodes_)
-            if (n && SceneObject(n) == obj) return n->position;
-        return {};
-    }
-    void frame(float dt) {
-        if (SimpleTween* host = SimpleTween::Instance()) host->Step(dt);
-    }
+    SceneObject object(const char* name = "owner") { return SceneObject(engine::GameObject::create(name)); }
+    static void destroy(const SceneObject& obj) { engine::destroyImmediate(obj.get()); }
+    static Vector3 position(const SceneObject& obj) { return obj->transform()->position(); }
+    void frame(float dt) { clock.stepFrame(dt); }
     void frames(int n, float dt) {
         for (int i = 0; i < n; ++i) frame(dt);
     }
     static std::size_t poolSize() { return SimpleTween::tweenObjects().size(); }
-
-private:
-    std::vector<std::shared_ptr<Spinwell::SceneNode>> nodes_;
 };
+
+// Exact comparison (the engine's Vector3 equality is approximate).
+inline bool same(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 }  // namespace tweentest

@@ -136,7 +136,6 @@ TEST_F(TweenSeqTest, CycleRepeatsThePassesAndReportsEachOne) {
         ++passes;
         m.log.push_back("pass");
     });
-    SimpleTween::Value(object(), 0.0f, 1.0f, 100.0f);  // the frames run
     seq.StartCycle();
     for (int i = 0; i < 3; ++i) {
         frame(0.1f);  // a pass that takes frames restarts at once when it ends
