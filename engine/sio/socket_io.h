@@ -5,6 +5,8 @@
 // One SioManager per server address holds one connection on its own network thread; one
 // SioSocket per namespace rides on it. Every handler runs on the main thread, from
 // MainThreadQueue::drain(). Call every function here from the main thread.
+// A handler lives as long as its SioSubscription token; a scene object's handler should also be
+// wrapped with engine::bound(this, ...) so that it turns inert when its owner is destroyed.
 //
 //   engine::SioManager manager("https://host:8443");
 //   auto& table = manager.socket("/ander_bahar");

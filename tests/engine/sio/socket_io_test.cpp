@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/object.h"
 #include "engine/sio/socket_io.h"
 #include "tests/engine/sio/recorder.h"
 #include "tests/support/secrets.h"
@@ -283,6 +284,27 @@ TEST_F(SioTest, EventsOnlyReachHandlersStillRegistered) {
     peer.emit(kTable, "status", nlohmann::json::array({"2"}));
     ASSERT_TRUE(pumpUntil([&] { return kept == 2; }));
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(SioTest, HandlersBoundToADestroyedSceneObjectAreNotCalled) {
+    struct Table : engine::Object {
+        int statuses = 0;
+    };
+    engine::SioManager manager(peer.url(), siotest::options());
+    auto& socket = manager.socket(kTable);
+    auto table = std::make_unique<Table>();
+    int total = 0;
+    auto sub = socket.on("status", engine::bound(table.get(), [t = table.get()](const engine::SioArgs&) { ++t->statuses; }));
+    auto count = socket.on("status", [&](const engine::SioArgs&) { ++total; });
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return socket.connected(); }));
+    peer.emit(kTable, "status", nlohmann::json::array({"1"}));
+    ASSERT_TRUE(pumpUntil([&] { return total == 1; }));
+    EXPECT_EQ(table->statuses, 1);
+
+    table.reset();  // the token stays; the owner's handle turns it inert
+    peer.emit(kTable, "status", nlohmann::json::array({"2"}));
+    ASSERT_TRUE(pumpUntil([&] { return total == 2; }));
 }
 
 TEST_F(SioTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {
