@@ -111,7 +111,7 @@ public:
     // False, with a log line, when the name or a text is not UTF-8 or a raw JSON argument is not JSON.
     bool emit(std::string_view event, const std::vector<SioArg>& args = {});
 
-    void connect();     // joins again after a disconnect (opens the manager when it is closed)
+    void connect();     // joins again after a disconnect (opens the manager, or retries its connection)
     void disconnect();  // leaves the namespace; no automatic re-join until connect()
 
 private:
@@ -139,7 +139,7 @@ public:
     SioManager& operator=(const SioManager&) = delete;
 
     SioSocket& socket(std::string_view nsp = "/");  // the namespace's socket, made and joined on first use
-    void open();    // starts connecting (no-op while open or connecting)
+    void open();    // starts connecting (no-op while connected, connecting or waiting to reconnect)
     void close();   // closes and stops reconnecting; joined sockets get "disconnect" ("io client disconnect")
     bool isOpen() const;              // open() called and close() not called since
     const std::string& url() const;   // the address given at construction

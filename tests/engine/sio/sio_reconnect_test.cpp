@@ -305,6 +305,24 @@ TEST_F(SioReconnectTest, CloseDuringReconnectStopsForGood) {
     ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 2; }));
 }
 
+TEST_F(SioReconnectTest, WithoutReconnectionTheCallerRetriesThroughConnect) {
+    testsupport::SioPeer peer;
+    peer.command({{"cmd", "stop"}});
+    auto opts = siotest::options();
+    opts.reconnection = false;
+    engine::SioManager manager(peer.url(), opts);
+    auto& socket = manager.socket(kTable);
+    Recorder rec(socket);
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return rec.errors.size() == 1; }));
+    pumpFor(300ms);
+    EXPECT_EQ(rec.errors.size(), 1u);
+    peer.command({{"cmd", "start"}});
+    socket.connect();
+    ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 1; }));
+    EXPECT_EQ(rec.lines, (std::vector<std::string>{"connect_error", "connect"}));
+}
+
 TEST_F(SioReconnectTest, CallerCloseNeverReconnects) {
     testsupport::SioPeer peer;
     engine::SioManager manager(peer.url(), siotest::options());
