@@ -35,9 +35,10 @@ struct SioOptions {
 // One emitted argument: a text (sent as a JSON string) or a raw JSON value (number, object, ...).
 class SioArg {
 public:
-    SioArg(std::string text) : value_(std::move(text)) {}                     // NOLINT: texts convert
-    SioArg(const char* text) : value_(text ? text : "") {}                    // NOLINT
-    SioArg(std::string_view text) : value_(text) {}                           // NOLINT
+    // Texts convert implicitly, so that emit("name", {"text", other}) reads naturally.
+    SioArg(std::string text) : value_(std::move(text)) {}
+    SioArg(const char* text) : value_(text ? text : "") {}
+    SioArg(std::string_view text) : value_(text) {}
     static SioArg text(std::string text) { return SioArg(std::move(text)); }  // a string argument
     static SioArg json(std::string json) {                                    // a raw JSON value, checked at emit
         SioArg arg(std::move(json));
@@ -129,7 +130,9 @@ private:
 class SioManager {
 public:
     explicit SioManager(std::string url, SioOptions options = {});  // does not connect yet
-    ~SioManager();  // closes; the network thread is joined and no handler of it runs afterwards
+    // Closes (waiting at most half a second for the server's goodbye) and joins the network thread;
+    // no handler of this manager runs afterwards, even for events already queued.
+    ~SioManager();
     SioManager(const SioManager&) = delete;
     SioManager& operator=(const SioManager&) = delete;
 

@@ -147,14 +147,20 @@ TEST_F(SioTest, EmitsBeforeConnectAreBufferedAndSentInOrder) {
 }
 
 TEST_F(SioTest, HighRateEventsArriveCompleteAndInOrder) {
-    engine::SioManager manager(peer.url(), siotest::options());
+    // Heartbeats at their usual pace: a loaded machine may hold the server's burst loop for longer
+    // than the short test heartbeat, which is its own test.
+    testsupport::SioPeerOptions usual;
+    usual.pingIntervalMs = 25000;
+    usual.pingTimeoutMs = 20000;
+    testsupport::SioPeer busy(usual);
+    engine::SioManager manager(busy.url(), siotest::options());
     auto& socket = manager.socket(kTable);
     std::vector<long> seen;
     seen.reserve(20000);
     auto sub = socket.on("tick", [&](const engine::SioArgs& args) { seen.push_back(std::stol(args.at(0))); });
     manager.open();
     ASSERT_TRUE(pumpUntil([&] { return socket.connected(); }));
-    peer.emitMany(kTable, "tick", 20000);
+    busy.emitMany(kTable, "tick", 20000);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 20000; }, 60s)) << seen.size();
     pumpFor(50ms);
     ASSERT_EQ(seen.size(), 20000u);
