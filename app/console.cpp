@@ -136,7 +136,8 @@ bool takeWord(std::string_view& s, std::string& word) {
     word.clear();
     if (s.empty()) return false;
     if (s.front() != '"') {
-        auto end = std::find_if(s.begin(), s.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+        auto end = std::find_if(s.begin(), s.end(),
+                                [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         word.assign(s.begin(), end);
         s.remove_prefix(static_cast<std::size_t>(end - s.begin()));
         return true;
@@ -166,7 +167,8 @@ std::optional<double> parseNumber(std::string_view text) {
 
 bool isSecretKey(std::string_view key) {
     std::string lower(key);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return lower.find("password") != std::string::npos || lower.find("token") != std::string::npos ||
            lower.find("secret") != std::string::npos;
 }
@@ -214,7 +216,8 @@ public:
     void showAll() {
         auto lines = visibleWidgets();
         engine::Scene& scene = engine::SceneManager::activeScene();
-        out_ << "-- " << scene.name() << " (" << scene.buildIndex() << "): " << lines.size() << " widgets --\n";
+        out_ << "-- " << scene.name() << " (" << scene.buildIndex() << "): " << lines.size()
+             << " widgets --\n";
         for (const auto& l : lines) out_ << l.text << '\n';
         last_.clear();
         for (const auto& l : lines) last_[l.path] = l.text;
@@ -332,8 +335,9 @@ private:
             finish(0);
             return Step::Done;
         }
-        return fail(text, "unknown command (tap, type, toggle, slide, wait, wait-until-scene, wait-until-text, "
-                          "back, pause, resume, scene, show, store, pick, quit)");
+        return fail(text,
+                    "unknown command (tap, type, toggle, slide, wait, wait-until-scene, wait-until-text, "
+                    "back, pause, resume, scene, show, store, pick, quit)");
     }
 
     bool path(std::string_view& rest, std::string& out, const std::string& text, Step& failed) {
@@ -435,7 +439,8 @@ private:
         if (!g) return noSuchObject(text, p);
         auto* s = g->getComponent<engine::Slider>();
         if (!s) return fail(text, p + " is not a slider");
-        if (!s->slide(static_cast<float>(*value))) out_ << "slide " << p << ": not interactable, nothing happened\n";
+        if (!s->slide(static_cast<float>(*value)))
+            out_ << "slide " << p << ": not interactable, nothing happened\n";
         return Step::Done;
     }
 
@@ -448,7 +453,8 @@ private:
         auto waited = std::make_shared<double>(0.0);
         double target = *seconds;
         waiting_ = [waited, target] {
-            *waited += engine::Time::timeScale() > 0.0f ? engine::Time::deltaTime() : engine::Time::unscaledDeltaTime();
+            *waited += engine::Time::timeScale() > 0.0f ? engine::Time::deltaTime()
+                                                        : engine::Time::unscaledDeltaTime();
             return *waited >= target - 1e-4 ? Step::Done : Step::Waiting;
         };
         pumping_ = false;
@@ -472,7 +478,8 @@ private:
         Step failed{};
         auto limit = timeout(rest, text, failed);
         if (!limit) return failed;
-        auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
+        auto deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
         double seconds = *limit;
         auto check = [this, name, deadline, seconds, text]() {
             if (engine::SceneManager::activeSceneName() == name) return Step::Done;
@@ -489,21 +496,24 @@ private:
 
     Step waitUntilText(const std::string& text, std::string_view rest) {
         std::string p, want;
-        if (!takeWord(rest, p) || !takeWord(rest, want)) return fail(text, "usage: wait-until-text PATH TEXT [TIMEOUT]");
+        if (!takeWord(rest, p) || !takeWord(rest, want))
+            return fail(text, "usage: wait-until-text PATH TEXT [TIMEOUT]");
         Step failed{};
         auto limit = timeout(rest, text, failed);
         if (!limit) return failed;
-        auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
+        auto deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
         double seconds = *limit;
         auto check = [this, p, want, deadline, seconds, text]() {
             engine::GameObject* g = object(p);
             auto now = currentText(g);
             if (now && *now == want) return Step::Done;
             if (Clock::now() >= deadline) {
-                std::string why = !g ? "no such object: " + p
-                                : now ? "the text is " + quoteText(*now)
-                                      : p + " shows no text";
-                return fail(text, "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " + why);
+                std::string why = !g    ? "no such object: " + p
+                                  : now ? "the text is " + quoteText(*now)
+                                        : p + " shows no text";
+                return fail(text,
+                            "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " + why);
             }
             return Step::Waiting;
         };
@@ -590,7 +600,8 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
     std::unique_ptr<engine::DeviceStore> previousStore;
     bool ownStore = false;
     if (options.dataDir) {
-        previousStore = engine::DeviceStore::installInstance(engine::DeviceStore::openInFolder(*options.dataDir));
+        previousStore =
+            engine::DeviceStore::installInstance(engine::DeviceStore::openInFolder(*options.dataDir));
         ownStore = true;
     }
 
@@ -632,7 +643,8 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
 int runMain(int argc, char** argv) {
     ConsoleOptions options;
     auto usage = [&](std::ostream& os) {
-        os << "usage: " << (argc > 0 ? argv[0] : "quillnet") << " [--script FILE] [--virtual-clock] [--data-dir DIR]\n";
+        os << "usage: " << (argc > 0 ? argv[0] : "quillnet")
+           << " [--script FILE] [--virtual-clock] [--data-dir DIR]\n";
     };
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -1,3 +1,5 @@
 #include "app/console.h"
 
-int main(int argc, char** argv) { return app::runMain(argc, argv); }
+int main(int argc, char** argv) {
+    return app::runMain(argc, argv);
+}

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -94,11 +95,20 @@ struct Collector {
         return out;
     }
 
-    void add(const GameObject* object, std::string text) { lines.push_back({objectPath(object), std::move(text)}); }
+    void add(const std::string& path, std::string text) { lines.push_back({path, std::move(text)}); }
 
-    void visit(const GameObject* object, bool insideWidget) {
-        if (!object->activeInHierarchy()) return;
-        std::string path = objectPath(object);
+    // Visits `objects` (siblings, in order) under `parentPath`, naming repeats as objectPath() does.
+    void visitAll(const std::vector<GameObject*>& objects, const std::string& parentPath, bool insideWidget) {
+        std::unordered_map<std::string_view, int> seen;
+        for (GameObject* g : objects) {
+            int same = seen[g->name()]++;
+            if (!g->activeInHierarchy()) continue;
+            std::string segment = same == 0 ? g->name() : g->name() + "[" + std::to_string(same) + "]";
+            visit(g, parentPath.empty() ? segment : parentPath + "/" + segment, insideWidget);
+        }
+    }
+
+    void visit(const GameObject* object, const std::string& path, bool insideWidget) {
         bool widget = false;
         if (auto* input = object->getComponent<engine::InputField>(); input && input->isActiveAndEnabled()) {
             widget = true;
@@ -107,27 +117,32 @@ struct Collector {
                 if (auto* hint = dynamic_cast<engine::Text*>(input->placeholder()); shows(hint))
                     line += " (placeholder " + quoteText(hint->text()) + ")";
             if (input->isMasked()) line += " [masked]";
-            add(object, line + state(input));
-        } else if (auto* button = object->getComponent<engine::Button>(); button && button->isActiveAndEnabled()) {
+            add(path, line + state(input));
+        } else if (auto* button = object->getComponent<engine::Button>();
+                   button && button->isActiveAndEnabled()) {
             widget = true;
             std::string line = "button " + path;
             if (std::string c = captionOf(object); !c.empty()) line += ": " + quoteText(c);
-            add(object, line + state(button));
-        } else if (auto* toggle = object->getComponent<engine::Toggle>(); toggle && toggle->isActiveAndEnabled()) {
+            add(path, line + state(button));
+        } else if (auto* toggle = object->getComponent<engine::Toggle>();
+                   toggle && toggle->isActiveAndEnabled()) {
             widget = true;
             std::string line = "toggle " + path + ": " + (toggle->isOn() ? "on" : "off");
             if (std::string c = captionOf(object); !c.empty()) line += " " + quoteText(c);
-            add(object, line + state(toggle));
-        } else if (auto* slider = object->getComponent<engine::Slider>(); slider && slider->isActiveAndEnabled()) {
-            add(object, "slider " + path + ": " + formatNumber(slider->value()) + " (" +
-                            formatNumber(slider->minValue()) + ".." + formatNumber(slider->maxValue()) + ")" +
-                            state(slider));
+            add(path, line + state(toggle));
+        } else if (auto* slider = object->getComponent<engine::Slider>();
+                   slider && slider->isActiveAndEnabled()) {
+            add(path, "slider " + path + ": " + formatNumber(slider->value()) + " (" +
+                          formatNumber(slider->minValue()) + ".." + formatNumber(slider->maxValue()) + ")" +
+                          state(slider));
         }
         if (!insideWidget && !widget) {
             auto* text = object->getComponent<engine::Text>();
-            if (shows(text)) add(object, "label " + path + ": " + quoteText(text->text()));
+            if (shows(text)) add(path, "label " + path + ": " + quoteText(text->text()));
         }
-        for (const auto& child : object->childObjects()) visit(child.get(), insideWidget || widget);
+        std::vector<GameObject*> children;
+        for (const auto& child : object->childObjects()) children.push_back(child.get());
+        visitAll(children, path, insideWidget || widget);
     }
 };
 
@@ -156,8 +171,7 @@ GameObject* findByPath(std::string_view path) {
 
 std::vector<WidgetLine> visibleWidgets() {
     Collector c;
-    for (const auto& roots : rootSets())
-        for (GameObject* root : roots) c.visit(root, false);
+    for (const auto& roots : rootSets()) c.visitAll(roots, "", false);
     return std::move(c.lines);
 }
 
@@ -165,15 +179,26 @@ std::string quoteText(std::string_view text) {
     std::string out = "\"";
     for (char ch : text) {
         switch (ch) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(ch) < 0x20) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+                    std::snprintf(buf, sizeof buf, "\\x%02x",
+                                  static_cast<unsigned>(static_cast<unsigned char>(ch)));
                     out += buf;
                 } else {
                     out += ch;

@@ -17,7 +17,9 @@ std::array<int, kKeys>& downFrames() {
     return frames;
 }
 
-int downFrame(KeyCode key) { return downFrames()[static_cast<std::size_t>(key)]; }
+int downFrame(KeyCode key) {
+    return downFrames()[static_cast<std::size_t>(key)];
+}
 
 }  // namespace
 
@@ -26,15 +28,21 @@ bool Input::getKeyDown(KeyCode key) {
     return f != 0 && Time::frameCount() == f;
 }
 
-bool Input::getKey(KeyCode key) { return getKeyDown(key); }
+bool Input::getKey(KeyCode key) {
+    return getKeyDown(key);
+}
 
 bool Input::getKeyUp(KeyCode key) {
     int f = downFrame(key);
     return f != 0 && Time::frameCount() == f + 1;
 }
 
-void Input::pressKey(KeyCode key) { downFrames()[static_cast<std::size_t>(key)] = Time::frameCount() + 1; }
+void Input::pressKey(KeyCode key) {
+    downFrames()[static_cast<std::size_t>(key)] = Time::frameCount() + 1;
+}
 
-void Input::reset() { downFrames().fill(0); }
+void Input::reset() {
+    downFrames().fill(0);
+}
 
 }  // namespace engine

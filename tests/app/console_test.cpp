@@ -57,7 +57,8 @@ public:
 
     void OnClickLogIn() {
         if (!terms->isOn()) {
-            engine::device::ToastView::instance().show("Please agree with our terms & conditions to continue", 3);
+            engine::device::ToastView::instance().show("Please agree with our terms & conditions to continue",
+                                                       3);
             return;
         }
         auto& store = engine::DeviceStore::instance();
@@ -73,7 +74,7 @@ public:
             if (!self) return;
             self->status->setText(a.outcome == engine::device::GalleryOutcome::Picked ? "picked " + a.path
                                   : a.outcome == engine::device::GalleryOutcome::Cancelled ? "no picture"
-                                                                                             : "no permission");
+                                                                                           : "no permission");
         });
     }
 
@@ -165,7 +166,9 @@ protected:
     testsupport::TempFolder data;
 };
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 // ---- sessions ---------------------------------------------------------------------------------
 
@@ -227,22 +230,22 @@ TEST_F(Console, BadLinesFailWithTheirReason) {
 }
 
 TEST_F(Console, ScriptedLoginShowsTheScreenAndItsChanges) {
-    Session r = run(
-        "show\n"
-        "type Canvas/Mobile 98765\n"
-        "type Canvas/Password hunter2\n"
-        "tap Canvas/Login\n"
-        "toggle Canvas/Terms on\n"
-        "slide Canvas/Volume 0.25\n"
-        "tap Canvas/Locked\n"
-        "tap \"Canvas/Terms Link\"\n"
-        "tap Canvas/Login\n"
-        "wait-until-text Canvas/Status \"Hello 98765\" 1\n"
-        "wait 2\n"
-        "wait-until-scene Home 1\n"
-        "scene\n"
-        "store\n",
-        testApp());
+    Session r =
+        run("show\n"
+            "type Canvas/Mobile 98765\n"
+            "type Canvas/Password hunter2\n"
+            "tap Canvas/Login\n"
+            "toggle Canvas/Terms on\n"
+            "slide Canvas/Volume 0.25\n"
+            "tap Canvas/Locked\n"
+            "tap \"Canvas/Terms Link\"\n"
+            "tap Canvas/Login\n"
+            "wait-until-text Canvas/Status \"Hello 98765\" 1\n"
+            "wait 2\n"
+            "wait-until-scene Home 1\n"
+            "scene\n"
+            "store\n",
+            testApp());
     EXPECT_EQ(r.code, 0) << r.err;
     const std::string screen =
         "== scene Login (0) ==\n"
@@ -282,7 +285,8 @@ TEST_F(Console, ChangesAndDisappearancesArePrintedAsTheyHappen) {
     Session r = run("toggle Canvas/Terms on\ntap Canvas/Login\nwait 3\n", testApp());
     EXPECT_EQ(r.code, 0) << r.err;
     // Leaving the scene prints the new one whole; within a scene only what changed.
-    EXPECT_TRUE(has(r.out, "> toggle Canvas/Terms on\ntoggle Canvas/Terms: on \"I agree\"\n> tap Canvas/Login\n"));
+    EXPECT_TRUE(
+        has(r.out, "> toggle Canvas/Terms on\ntoggle Canvas/Terms: on \"I agree\"\n> tap Canvas/Login\n"));
     EXPECT_TRUE(has(r.out, "label Canvas/Status: \"Hello \"\n"));
     EXPECT_TRUE(has(r.out, "== scene Home (1) =="));
 }
@@ -311,7 +315,8 @@ TEST_F(Console, LongWaitsCostNoRealTimeOnTheVirtualClock) {
 TEST_F(Console, WaitUntilGivesUpAfterItsTimeout) {
     Session r = run("wait-until-text Canvas/Status never 0.05\n", testApp());
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(has(r.err, "line 1: wait-until-text Canvas/Status never 0.05: timed out after 0.05 s; the text is \"\""))
+    EXPECT_TRUE(has(
+        r.err, "line 1: wait-until-text Canvas/Status never 0.05: timed out after 0.05 s; the text is \"\""))
         << r.err;
     r = run("wait-until-scene Home 0.05\n", testApp());
     EXPECT_EQ(r.code, 1);
@@ -321,8 +326,10 @@ TEST_F(Console, WaitUntilGivesUpAfterItsTimeout) {
 }
 
 TEST_F(Console, BackKeyReachesTheScene) {
-    Session r = run("toggle Canvas/Terms on\ntap Canvas/Login\nwait-until-scene Home\nback\nwait-until-scene Login\nscene\n",
-                testApp());
+    Session r =
+        run("toggle Canvas/Terms on\ntap Canvas/Login\nwait-until-scene Home\nback\nwait-until-scene "
+            "Login\nscene\n",
+            testApp());
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(has(r.out, "> back\n== scene Login (0) ==\n"));
 }
@@ -344,7 +351,8 @@ TEST_F(Console, PauseAndResumeReachComponents) {
     struct Listener : engine::Component {
         void onApplicationPause(bool paused) override { seen.push_back(paused); }
     };
-    Session r = run("pause\npause\nresume\n", {{"Start", [](engine::Scene&) { GameObject::create("L")->addComponent<Listener>(); }}});
+    Session r = run("pause\npause\nresume\n",
+                    {{"Start", [](engine::Scene&) { GameObject::create("L")->addComponent<Listener>(); }}});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
@@ -352,10 +360,12 @@ TEST_F(Console, PauseAndResumeReachComponents) {
 TEST_F(Console, AnAppThatQuitsEndsTheSessionWithItsCode) {
     struct Quitter : engine::Component {
         void update() override {
-            if (engine::Input::getKeyDown(engine::KeyCode::Escape)) engine::device::AppControl::instance().requestQuit(3);
+            if (engine::Input::getKeyDown(engine::KeyCode::Escape))
+                engine::device::AppControl::instance().requestQuit(3);
         }
     };
-    Session r = run("back\nscene\nscene\n", {{"Start", [](engine::Scene&) { GameObject::create("Q")->addComponent<Quitter>(); }}});
+    Session r = run("back\nscene\nscene\n",
+                    {{"Start", [](engine::Scene&) { GameObject::create("Q")->addComponent<Quitter>(); }}});
     EXPECT_EQ(r.code, 3);
     EXPECT_FALSE(has(r.out, "scene: "));
 }
