@@ -1,5 +1,6 @@
 #include "app/scene_list.h"
 
+#include "app/scenes/account_scenes.h"
 #include "engine/core/scene.h"
 
 namespace app {
@@ -13,6 +14,8 @@ void buildFirstScene(engine::Scene&) {}
 const std::vector<SceneEntry>& buildList() {
     static const std::vector<SceneEntry> scenes = {
         {"Start", &buildFirstScene},
+        {"LoginRegister", &buildLoginRegister},
+        {"HomePage", &buildHomePage},
     };
     return scenes;
 }

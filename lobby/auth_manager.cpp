@@ -140,6 +140,11 @@ engine::Task<void> AuthManager::LogInId(std::string password, std::string mobile
         SetActive(LogInDetail.LogInPnl, true);
         co_return;
     }
+    if (engine::SceneManager::isLoading()) {
+        // The refresh is already changing the scene (signed in on another device): no second change.
+        CommonUtil::CheckLog("+ LogIn: a scene change is under way, the lobby is not opened");
+        co_return;
+    }
     LoadLobby();
 }
 

@@ -111,6 +111,17 @@ TEST_F(AuthTest, AFailedProfileRefreshAfterLoginShowsTheLoginPanelAgainAndKeepsT
     EXPECT_TRUE(toasts().empty());
 }
 
+TEST_F(AuthTest, AProfileRefreshAnsweringFourElevenLeavesTheSceneChangeToTheImageCache) {
+    sandbox.script("/api/User/profile", {{"json", {{"message", "Logged in on another device"}, {"code", 411}}}});
+    fillLogin(mobile, password, true);
+    auth().OnClickLogIn();
+    ASSERT_TRUE(until([&] { return log.contains("Already Login Somewhere Devices"); }));
+    clock.advance(3.0f);
+    EXPECT_FALSE(SceneLoader::Instance->loading);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "LoginRegister");
+    EXPECT_EQ(store().getString("id"), userId());  // the cache's rule keeps the store
+}
+
 TEST_F(AuthTest, ARefusedLoginShowsTheMessageAndChangesNothing) {
     fillLogin(mobile, "wrong-" + password, true);
     auth().OnClickLogIn();
