@@ -9,8 +9,10 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/device/system.h"
 #include "engine/device/toast.h"
