@@ -24,6 +24,27 @@ std::size_t AudioLog::plays(const std::string& clipName) const {
     }));
 }
 
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other),
+      playOnAwake(other.playOnAwake),
+      clip_(other.clip_),
+      loop_(other.loop_),
+      volume_(other.volume_),
+      mute_(other.mute_) {}
+
+AudioSource::~AudioSource() = default;
+
+void AudioSource::onEnable() {
+    if (playOnAwake && clip_) play();
+}
+
+void AudioSource::onDisable() { stop(); }
+
+std::string AudioSource::logName() const {
+    const std::string& objectName = name();
+    return objectName.empty() ? "audio source" : objectName;
+}
+
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
     if (clip == clip_) return;
     if (isPlaying()) stop();
@@ -52,7 +73,7 @@ void AudioSource::play() {
     }
     started_ = true;
     startedAt_ = ServiceClock::now();
-    AudioLog::instance().record({AudioEvent::Kind::Play, startedAt_, name_, clip_->name(), loop_, volume_, mute_});
+    AudioLog::instance().record({AudioEvent::Kind::Play, startedAt_, logName(), clip_->name(), loop_, volume_, mute_});
 }
 
 void AudioSource::stop() {
@@ -60,7 +81,7 @@ void AudioSource::stop() {
     started_ = false;
     if (wasPlaying) {
         AudioLog::instance().record(
-            {AudioEvent::Kind::Stop, ServiceClock::now(), name_, clip_ ? clip_->name() : "", loop_, volume_, mute_});
+            {AudioEvent::Kind::Stop, ServiceClock::now(), logName(), clip_ ? clip_->name() : "", loop_, volume_, mute_});
     }
 }
 

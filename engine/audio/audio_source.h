@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
 
 namespace engine {
 
@@ -15,7 +16,7 @@ struct AudioEvent {
     enum class Kind { Play, Stop };
     Kind kind = Kind::Play;
     double time = 0;
-    std::string source;  // the source's name
+    std::string source;  // the name of the source's object ("audio source" without one)
     std::string clip;    // the clip's name ("" without a clip)
     bool loop = false;
     float volume = 1;
@@ -40,13 +41,19 @@ private:
     std::function<void(const AudioEvent&)> listener_;
 };
 
-// A sound player with no sound card behind it: it keeps the state a game reads (clip, loop, volume,
-// mute, playing) and plays for the clip's length on the service clock. Main thread only.
-class AudioSource {
+// A sound player with no sound card behind it: a component that keeps the state a game reads (clip,
+// loop, volume, mute, playing) and plays for the clip's length on the service clock. Like a phone's
+// sound source it starts on enable when playOnAwake is set and it has a clip, and stops when
+// disabled or destroyed. It also works on its own, without an object (tests, tools). Main thread only.
+class AudioSource : public Component {
 public:
-    explicit AudioSource(std::string name = "audio source") : name_(std::move(name)) {}
+    AudioSource() = default;
+    // A copy (instantiate) takes the settings, not the playing state.
+    AudioSource(const AudioSource& other);
+    ~AudioSource() override;
 
-    const std::string& name() const { return name_; }
+    // Starts the clip when the component is enabled (default true).
+    bool playOnAwake = true;
 
     // Assigning another clip stops the source.
     void setClip(std::shared_ptr<AudioClip> clip);
@@ -70,8 +77,13 @@ public:
     // Seconds into the clip (0 when not playing).
     double time() const;
 
+protected:
+    void onEnable() override;
+    void onDisable() override;
+
 private:
-    std::string name_;
+    std::string logName() const;
+
     std::shared_ptr<AudioClip> clip_;
     bool loop_ = false;
     float volume_ = 1;

@@ -21,6 +21,7 @@ class Remap;
 namespace detail {
 struct World;
 struct Lifecycle;
+struct HookProbe;
 std::string demangle(const char* name);
 void adjustRoutineCount(Component* c, int delta);
 bool componentCanRun(const Component* c);
@@ -102,6 +103,7 @@ private:
     friend class Transform;
     friend struct detail::World;
     friend struct detail::Lifecycle;
+    friend struct detail::HookProbe;
     friend void detail::adjustRoutineCount(Component*, int);
     friend bool detail::componentCanRun(const Component*);
 
@@ -109,10 +111,13 @@ private:
 
     GameObject* gameObject_ = nullptr;
     Cloner cloner_ = nullptr;
-    std::int32_t liveIndex_ = -1;  // slot in the world's update list
+    std::int32_t updateIndex_ = -1;  // slots in the world's per-frame lists
+    std::int32_t lateIndex_ = -1;
     std::int32_t routineCount_ = 0;
     bool enabled_ = true;
     bool lifecycle_ = true;  // false for transforms: no callbacks, never in the update list
+    bool hasUpdate_ = true;  // the type overrides update() / lateUpdate() (found by addComponent)
+    bool hasLateUpdate_ = true;
     bool awoken_ = false;
     bool live_ = false;  // onEnable called, onDisable not yet
     bool started_ = false;

@@ -18,27 +18,48 @@ World& world() {
 }
 
 void World::addLive(Component* c) {
-    c->liveIndex_ = static_cast<std::int32_t>(live.size());
-    live.push_back(c);
+    if (c->hasUpdate_) {
+        c->updateIndex_ = static_cast<std::int32_t>(updates.size());
+        updates.push_back(c);
+    }
+    if (c->hasLateUpdate_) {
+        c->lateIndex_ = static_cast<std::int32_t>(lates.size());
+        lates.push_back(c);
+    }
 }
 
 void World::removeLive(Component* c) {
-    if (c->liveIndex_ < 0) return;
-    live[static_cast<std::size_t>(c->liveIndex_)] = nullptr;
-    c->liveIndex_ = -1;
-    ++tombstones;
+    if (c->updateIndex_ >= 0) {
+        updates[static_cast<std::size_t>(c->updateIndex_)] = nullptr;
+        c->updateIndex_ = -1;
+        ++tombstones;
+    }
+    if (c->lateIndex_ >= 0) {
+        lates[static_cast<std::size_t>(c->lateIndex_)] = nullptr;
+        c->lateIndex_ = -1;
+        ++tombstones;
+    }
 }
+
+namespace {
+
+void compactList(std::vector<Component*>& list, std::int32_t Component::*index) {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i]) {
+            c->*index = static_cast<std::int32_t>(j);
+            list[j++] = c;
+        }
+    }
+    list.resize(j);
+}
+
+}  // namespace
 
 void World::compactLive() {
     if (iterating > 0 || tombstones == 0) return;
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        if (Component* c = live[i]) {
-            c->liveIndex_ = static_cast<std::int32_t>(j);
-            live[j++] = c;
-        }
-    }
-    live.resize(j);
+    compactList(updates, &Component::updateIndex_);
+    compactList(lates, &Component::lateIndex_);
     tombstones = 0;
 }
 
@@ -255,15 +276,31 @@ void Lifecycle::runStarts() {
 
 void Lifecycle::runUpdates(bool late) {
     World& w = world();
+    std::vector<Component*>& list = late ? w.lates : w.updates;
     ++w.iterating;
-    auto fn = late ? &Component::lateUpdate : &Component::update;
-    const char* what = late ? "lateUpdate" : "update";
-    // Components that go live during the loop wait for their start() next frame.
-    std::size_t n = w.live.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = w.live[i];
-        if (!c || !c->started_ || c->doomed_) continue;
-        call(c, fn, what);
+    // Components that go live during the loop wait for their start() next frame. The guard sits
+    // outside the loop so the common path is a plain virtual call.
+    std::size_t n = list.size();
+    std::size_t i = 0;
+    while (i < n) {
+        try {
+            for (; i < n; ++i) {
+                Component* c = list[i];
+                if (!c || !c->started_ || c->doomed_) continue;
+                if (late)
+                    c->lateUpdate();
+                else
+                    c->update();
+            }
+        } catch (const std::exception& e) {
+            if (Component* c = list[i])
+                Log::error(c->typeName() + (late ? ".lateUpdate" : ".update") + " on \"" + c->name() + "\" failed: " + e.what());
+            ++i;
+        } catch (...) {
+            if (Component* c = list[i])
+                Log::error(c->typeName() + (late ? ".lateUpdate" : ".update") + " on \"" + c->name() + "\" failed");
+            ++i;
+        }
     }
     --w.iterating;
     w.compactLive();
@@ -447,10 +484,15 @@ GameObject* Lifecycle::instantiateTree(const GameObject* original, Transform* pa
 Component::Component() = default;
 
 Component::Component(const Component& other)
-    : Object(other), cloner_(other.cloner_), enabled_(other.enabled_), lifecycle_(other.lifecycle_) {}
+    : Object(other),
+      cloner_(other.cloner_),
+      enabled_(other.enabled_),
+      lifecycle_(other.lifecycle_),
+      hasUpdate_(other.hasUpdate_),
+      hasLateUpdate_(other.hasLateUpdate_) {}
 
 Component::~Component() {
-    if (liveIndex_ >= 0) detail::world().removeLive(this);
+    if (updateIndex_ >= 0 || lateIndex_ >= 0) detail::world().removeLive(this);
     if (routineCount_ > 0) detail::stopRoutinesOf(this);
 }
 

@@ -17,6 +17,23 @@ namespace engine {
 class Scene;
 
 namespace detail {
+// Which per-frame hooks a component type overrides, so the frame loop only visits those.
+struct HookProbe {
+    template <class T>
+    static constexpr bool ownsUpdate() {
+        return !requires { requires std::is_same_v<decltype(&T::update), void (Component::*)()>; };
+    }
+    template <class T>
+    static constexpr bool ownsLateUpdate() {
+        return !requires { requires std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>; };
+    }
+    template <class T>
+    static void mark(Component* c) {
+        c->hasUpdate_ = ownsUpdate<T>();
+        c->hasLateUpdate_ = ownsLateUpdate<T>();
+        if constexpr (std::is_copy_constructible_v<T>) c->cloner_ = &cloneAs<T>;
+    }
+};
 void attachComponent(GameObject* go, std::unique_ptr<Component> c);
 void replaceTransform(GameObject* go, std::unique_ptr<Transform> t);
 }  // namespace detail
@@ -142,9 +159,7 @@ T* GameObject::addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "addComponent<T>: T must derive from engine::Component");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = owned.get();
-    if constexpr (std::is_copy_constructible_v<T>) {
-        static_cast<Component*>(raw)->cloner_ = &cloneAs<T>;
-    }
+    detail::HookProbe::mark<T>(raw);
     if constexpr (std::is_base_of_v<Transform, T>) {
         detail::replaceTransform(this, std::move(owned));
     } else {

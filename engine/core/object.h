@@ -117,6 +117,16 @@ Handle<U> handleCast(const Handle<T>& h) {
     return Handle<U>(dynamic_cast<U*>(h.get()));
 }
 
+// Wraps a callback so it does nothing once `owner` is destroyed: for listeners, replies and
+// timers that may fire after the screen that asked for them is gone.
+//   button.onClick(engine::bound(this, [this] { submit(); }));
+template <class F>
+auto bound(const Object* owner, F&& fn) {
+    return [owner = Handle<Object>(const_cast<Object*>(owner)), fn = std::forward<F>(fn)](auto&&... args) mutable {
+        if (owner.exists()) fn(std::forward<decltype(args)>(args)...);
+    };
+}
+
 // Number of live engine objects (leak checks in tests).
 std::size_t liveObjectCount();
 

@@ -40,6 +40,7 @@ struct Scheduler {
     std::vector<std::shared_ptr<RoutineState>> all;
     int iterating = 0;
     std::uint64_t eofSerial = 0;
+    bool eofWaiting = false;  // some routine may wait for the end of the frame
 };
 
 Scheduler& sched() {
@@ -179,6 +180,8 @@ void resumeRoutines() {
 void resumeEndOfFrame() {
     auto& s = sched();
     ++s.eofSerial;
+    if (!s.eofWaiting) return;
+    s.eofWaiting = false;
     ++s.iterating;
     std::size_t n = s.all.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -261,6 +264,7 @@ Routine::WaitAwaiter Routine::promise_type::await_transform(WaitRealtime w) {
 Routine::WaitAwaiter Routine::promise_type::await_transform(EndOfFrame) {
     state->kind = detail::WaitKind::EndOfFrame;
     state->eofMark = detail::sched().eofSerial;
+    detail::sched().eofWaiting = true;
     return {};
 }
 

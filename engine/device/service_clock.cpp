@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "engine/core/time.h"
+
 namespace engine {
 
 namespace {
@@ -9,7 +11,8 @@ namespace {
 struct ClockState {
     std::mutex mutex;
     std::function<double()> source;
-    double manual = 0;
+    bool manual = false;
+    double manualTime = 0;
 };
 
 ClockState& state() {
@@ -24,30 +27,32 @@ double ServiceClock::now() {
     std::function<double()> source;
     {
         std::lock_guard lock(s.mutex);
-        if (!s.source) return s.manual;
+        if (s.manual) return s.manualTime;
         source = s.source;
     }
-    return source();
+    return source ? source() : Time::realtimeSinceStartupAsDouble();
 }
 
 void ServiceClock::set(std::function<double()> source) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
+    s.manual = false;
     s.source = std::move(source);
 }
 
 void ServiceClock::setManual(double seconds) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.source = nullptr;
-    s.manual = seconds;
+    s.manual = true;
+    s.manualTime = seconds;
 }
 
 void ServiceClock::advanceManual(double seconds) {
+    const double from = now();
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    s.source = nullptr;
-    s.manual += seconds;
+    s.manualTime = (s.manual ? s.manualTime : from) + seconds;
+    s.manual = true;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/device/system.h"
 
+#include "engine/core/application.h"
+
 namespace engine::device {
 
 UrlOpener& UrlOpener::instance() {
@@ -59,6 +61,7 @@ void AppControl::setRunInBackground(bool run) { runInBackground_ = run; }
 void AppControl::requestQuit(int exitCode) {
     ++quitRequests_;
     exitCode_ = exitCode;
+    Application::quit();  // the real-time driver stops after this frame
     if (quitListener_) quitListener_(exitCode);
 }
 

@@ -77,7 +77,7 @@ public:
     void setRunInBackground(bool run);
     bool runInBackground() const { return runInBackground_; }
 
-    // Asks the app to end; the frame loop reads quitRequested() and stops after the frame.
+    // Asks the app to end (Application::quit: the real-time driver stops after this frame); recorded.
     void requestQuit(int exitCode = 0);
     bool quitRequested() const { return quitRequests_ > 0; }
     int quitRequests() const { return quitRequests_; }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/color.h"
+#include "engine/math/color.h"
 
 namespace engine::device {
 

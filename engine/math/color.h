@@ -9,12 +9,12 @@ namespace engine {
 
 struct Color32;
 
-// Linear RGBA colour, components 0..1 in single precision.
+// RGBA colour, components 0..1 in single precision. A default colour is all zero (clear).
 struct Color {
     float r = 0.0f;
     float g = 0.0f;
     float b = 0.0f;
-    float a = 1.0f;
+    float a = 0.0f;
 
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
@@ -50,7 +50,7 @@ struct Color {
     constexpr Color operator*(Color o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     constexpr Color operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr Color operator/(float s) const { return {r / s, g / s, b / s, a / s}; }
-    // Approximate, like the vectors.
+    // Within float noise, like the vectors.
     bool operator==(Color o) const {
         Color d = *this - o;
         return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < 1e-10f;
@@ -62,12 +62,12 @@ struct Color {
     }
 };
 
-// 8-bit RGBA colour (pixels and vertex colours).
+// 8-bit RGBA colour (pixels and vertex colours). A default colour is all zero.
 struct Color32 {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
-    std::uint8_t a = 255;
+    std::uint8_t a = 0;
 
     constexpr Color32() = default;
     constexpr Color32(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_)

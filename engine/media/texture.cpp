@@ -10,12 +10,12 @@ static_assert(sizeof(Color32) == 4, "pixels are packed RGBA bytes");
 Texture2D::Texture2D(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color32(0, 0, 0, 0)) {
     if (pixels_.empty()) width_ = height_ = 0;
 }
 
 Color32 Texture2D::pixel(int x, int y) const {
-    if (pixels_.empty()) return {};
+    if (pixels_.empty()) return Color32(0, 0, 0, 0);
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/color.h"
+#include "engine/math/color.h"
 #include "engine/media/image_codec.h"
 
 namespace engine {
@@ -16,19 +16,19 @@ namespace engine {
 class Texture2D {
 public:
     Texture2D() = default;
-    // A width x height texture of transparent black; negative sizes count as 0.
+    // A width x height texture of transparent black (0, 0, 0, 0); negative sizes count as 0.
     Texture2D(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
     bool empty() const { return pixels_.empty(); }
 
-    // The pixel at (x, y); coordinates outside the texture are clamped to its edge (empty: transparent).
+    // The pixel at (x, y); coordinates outside the texture are clamped to its edge (empty: transparent black).
     Color32 pixel(int x, int y) const;
-    Color pixelColor(int x, int y) const { return toColor(pixel(x, y)); }
+    Color pixelColor(int x, int y) const { return Color(pixel(x, y)); }
     // Sets one pixel; coordinates outside the texture are ignored.
     void setPixel(int x, int y, Color32 c);
-    void setPixel(int x, int y, Color c) { setPixel(x, y, toColor32(c)); }
+    void setPixel(int x, int y, Color c) { setPixel(x, y, Color32(c)); }
     // Fills every pixel with one colour.
     void fill(Color32 c);
 

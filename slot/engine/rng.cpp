@@ -1,24 +1,27 @@
 #include "slot/engine/rng.h"
 
-#include <limits>
+#include <exception>
 #include <random>
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 
 namespace Spinwell {
 
 namespace {
 
-// Stand-in for the engine's uniform generator until the engine core offers one.
-int engineRangeDefault(int lo, int hiExclusive) {
-    static std::mt19937 generator{std::random_device{}()};
-    if (hiExclusive <= lo) return lo;
-    std::uniform_int_distribution<int> dist(lo, hiExclusive - 1);
-    return dist(generator);
+// A fresh seed for every slot start, so two sessions never replay the same spins.
+std::uint32_t freshSeed() {
+    try {
+        const auto bytes = engine::SecureRandom::bytes(4);
+        return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+               (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("slot generator seed from the system source failed: ") + e.what());
+        return std::random_device{}();
+    }
 }
-
-std::uint32_t freshSeed() { return std::random_device{}(); }
 
 }  // namespace
 
@@ -46,7 +49,7 @@ void RNG::EngineRNGUpdate() {
             randSymb_[i] = 0;
             continue;
         }
-        rand_ = engineRange_ ? engineRange_(0, length) : engineRangeDefault(0, length);
+        rand_ = engineRange_ ? engineRange_(0, length) : engine::Random::range(0, length);
         // A replaced source must still land on the strip.
         if (rand_ < 0 || rand_ >= length) {
             engine::Log::error("randSymb out of strip: reel " + std::to_string(i) + " position " +

@@ -23,7 +23,7 @@ struct ReelData {
 // Stop positions, one per reel, redrawn by every update step from the configured generator.
 class RNG {
 public:
-    // Uniform integer in [lo, hiExclusive); the engine's own generator unless replaced.
+    // Uniform integer in [lo, hiExclusive); the engine's own generator (engine::Random) unless replaced.
     using EngineRange = std::function<int(int lo, int hiExclusive)>;
 
     RNG(RNGType rngType, std::vector<ReelData> reelsData);

@@ -1,72 +1,21 @@
 #include "slot/engine/slot_player.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/store/device_store.h"
+#include "engine/text/culture.h"
+#include "engine/text/format.h"
 #include "slot/engine/coin_math.h"
 
 namespace Spinwell {
 
 namespace {
 
-SlotPlayer* g_instance = nullptr;
-
-bool isWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A decimal number as the invariant culture writes it: optional white space around, a leading
-// sign, digits with optional ',' group separators, an optional '.' fraction and exponent.
-std::optional<double> parseInvariantDouble(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isWhite(text[begin])) ++begin;
-    while (end > begin && isWhite(text[end - 1])) --end;
-    std::string plain;
-    plain.reserve(end - begin);
-    std::size_t i = begin;
-    if (i < end && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') plain.push_back('-');
-        ++i;
-    }
-    int digits = 0;
-    for (; i < end && (isDigit(text[i]) || (text[i] == ',' && digits > 0)); ++i) {
-        if (text[i] == ',') continue;
-        plain.push_back(text[i]);
-        ++digits;
-    }
-    if (i < end && text[i] == '.') {
-        plain.push_back('.');
-        for (++i; i < end && isDigit(text[i]); ++i) {
-            plain.push_back(text[i]);
-            ++digits;
-        }
-    }
-    if (digits == 0) return std::nullopt;
-    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
-        plain.push_back('e');
-        ++i;
-        if (i < end && (text[i] == '+' || text[i] == '-')) plain.push_back(text[i++]);
-        int expDigits = 0;
-        for (; i < end && isDigit(text[i]); ++i, ++expDigits) plain.push_back(text[i]);
-        if (expDigits == 0) return std::nullopt;
-    }
-    if (i != end) return std::nullopt;
-    double value = 0.0;
-    const auto result = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // The platform reads an overflow as an infinity and an underflow as zero.
-        const auto exp = plain.find('e');
-        const bool negativeExp = exp != std::string::npos && exp + 1 < plain.size() && plain[exp + 1] == '-';
-        if (negativeExp) return 0.0;
-        return plain[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    }
-    if (result.ec != std::errc() || result.ptr != plain.data() + plain.size()) return std::nullopt;
-    return value;
-}
+engine::Handle<SlotPlayer> g_instance;
 
 std::int32_t clampToInt32(std::int64_t value) {
     return static_cast<std::int32_t>(
@@ -76,10 +25,6 @@ std::int32_t clampToInt32(std::int64_t value) {
 int clampToInt(std::int64_t value) { return clampToInt32(value); }
 
 engine::DeviceStore& store() { return engine::DeviceStore::instance(); }
-
-}  // namespace
-
-namespace {
 
 std::optional<std::int64_t> RoundCoins(double value) {
     if (!std::isfinite(value)) return std::nullopt;
@@ -93,28 +38,22 @@ std::optional<std::int64_t> RoundCoins(double value) {
 }  // namespace
 
 std::optional<std::int64_t> ReadWalletText(std::string_view text) {
-    const auto value = parseInvariantDouble(text);
+    const auto value = engine::parseDouble(text, engine::Culture::invariant());
     if (!value) return std::nullopt;
     return RoundCoins(*value);
 }
 
-SlotPlayer::SlotPlayer() = default;
+SlotPlayer* SlotPlayer::Instance() { return g_instance.get(); }
 
-SlotPlayer::~SlotPlayer() { OnDestroy(); }
-
-SlotPlayer* SlotPlayer::Instance() { return g_instance; }
-
-bool SlotPlayer::Awake() {
-    if (g_instance != nullptr && g_instance != this) return false;
+void SlotPlayer::awake() {
+    if (g_instance.exists() && g_instance.get() != this) {
+        engine::destroy(gameObject());
+        return;
+    }
     g_instance = this;
-    return true;
 }
 
-void SlotPlayer::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
-}
-
-void SlotPlayer::Start() {
+void SlotPlayer::start() {
     Validate();
     LoadCoins();
     LoadLevel();

@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "slot/engine/multicast.h"
-
-namespace engine {
-class DeviceStore;
-}
 
 namespace Spinwell {
 
@@ -20,7 +18,9 @@ std::optional<std::int64_t> ReadWalletText(std::string_view text);
 
 // The slot game's player: balance, this spin's win, level and level progress.
 // The balance is the device store's "wallet" itself, read at every use and written at every change.
-class SlotPlayer {
+// A scene component of the slot screens; the first one of a scene is the Instance, a later one
+// destroys its own object. It is not kept across scene changes.
+class SlotPlayer : public engine::Component {
 public:
     // Settings (scene values; these are the defaults of a new component).
     std::int64_t defCoinsCount = 500;
@@ -37,10 +37,8 @@ public:
 
     static constexpr const char* kWalletKey = "wallet";
 
-    SlotPlayer();
-    ~SlotPlayer();
-    SlotPlayer(const SlotPlayer&) = delete;
-    SlotPlayer& operator=(const SlotPlayer&) = delete;
+    SlotPlayer() = default;
+    SlotPlayer(const SlotPlayer&) = default;
 
     // The live player of the slot scene; nothing when there is none.
     static SlotPlayer* Instance();
@@ -87,11 +85,10 @@ public:
     void LoadLevel();
     void LoadLevelProgress();
 
-    // Lifecycle: creation takes the free Instance (false: a live one exists, this one must go);
-    // the first frame runs Validate and the three loads in order.
-    bool Awake();
-    void Start();
-    void OnDestroy();
+protected:
+    void awake() override;
+    // The first frame: Validate, then the coins, the level and the progress are loaded, in this order.
+    void start() override;
 
 private:
     struct WalletRead {

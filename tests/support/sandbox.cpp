@@ -5,21 +5,9 @@
 #endif
 #include <httplib.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <random>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace testsupport {
 namespace {
@@ -27,26 +15,6 @@ namespace {
 constexpr std::string_view kSourceDir = QUILLNET_SOURCE_DIR;
 
 std::string certsDir() { return std::string(kSourceDir) + "/testing/certs"; }
-
-// Reads one line from fd, waiting at most timeout; "" on timeout or end of file.
-std::string readLine(int fd, std::chrono::milliseconds timeout) {
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return {};
-        pollfd p{fd, POLLIN, 0};
-        const int r = ::poll(&p, 1, static_cast<int>(left.count()));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return {};
-        char c = 0;
-        const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return {};
-        if (c == '\n') return line;
-        line += c;
-    }
-}
 
 }  // namespace
 
@@ -74,6 +42,7 @@ struct Sandbox::Control {
 Sandbox::Sandbox(SandboxOptions options) : options_(std::move(options)), controlSecret_(randomHex(32)) {
     if (options_.token.empty()) options_.token = randomHex(128);
 
+    // Absolute paths: the sandbox finds its certificates and packages relative to itself.
     const std::string script = std::string(kSourceDir) + "/testing/sandbox/server.js";
     std::vector<std::string> args = {"node", script, "--port", "0", "--host", options_.host, "--token",
                                      options_.token, "--cert", options_.cert, "--control-secret", controlSecret_,
@@ -85,65 +54,19 @@ Sandbox::Sandbox(SandboxOptions options) : options_(std::move(options)), control
     if (options_.http2) args.push_back("--http2");
     for (const auto& a : options_.extraArgs) args.push_back(a);
 
-    int in[2], out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("sandbox: pipe failed");
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        ::close(in[0]);
-        ::close(in[1]);
-        throw std::runtime_error("sandbox: pipe failed");
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addchdir_np(&actions, kSourceDir.data());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(in[0]);
-    ::close(out[1]);
-    stdinFd_ = in[1];
-    stdoutFd_ = out[0];
-    if (rc != 0) {
-        stop();
-        throw std::runtime_error(std::string("sandbox: cannot start node: ") + std::strerror(rc));
-    }
-    pid_ = pid;
-
-    const std::string line = readLine(stdoutFd_, std::chrono::seconds(30));
-    if (line.rfind("listening ", 0) != 0) {
-        stop();
+    process_ = std::make_unique<ChildProcess>(std::move(args));
+    const auto line = process_->readLine(std::chrono::seconds(30));
+    if (!line || line->rfind("listening ", 0) != 0) {
+        process_.reset();
         throw std::runtime_error("sandbox: did not start (no \"listening <port>\" line)");
     }
-    port_ = std::stoi(line.substr(10));
+    port_ = std::stoi(line->substr(10));
     control_ = std::make_unique<Control>(options_.host, port_, caFile(), controlSecret_);
 }
 
-Sandbox::~Sandbox() { stop(); }
-
-void Sandbox::stop() {
+Sandbox::~Sandbox() {
     control_.reset();
-    if (stdinFd_ >= 0) ::close(stdinFd_);  // the sandbox exits when its input closes
-    stdinFd_ = -1;
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        pid_ = -1;
-    }
-    if (stdoutFd_ >= 0) ::close(stdoutFd_);
-    stdoutFd_ = -1;
+    process_.reset();  // closes its input: the sandbox exits, or is killed after a grace time
 }
 
 std::string Sandbox::origin() const { return "https://" + options_.host + ":" + std::to_string(port_); }

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace testsupport {
 
 struct SandboxOptions {
@@ -71,13 +73,9 @@ private:
     struct Control;
     SandboxOptions options_;
     std::string controlSecret_;
-    int pid_ = -1;
-    int stdinFd_ = -1;
-    int stdoutFd_ = -1;
+    std::unique_ptr<ChildProcess> process_;
     int port_ = 0;
     std::unique_ptr<Control> control_;
-
-    void stop();
 };
 
 // A random text of lowercase hexadecimal digits (tokens and secrets for tests).

@@ -11,8 +11,10 @@
 namespace engine::detail {
 
 struct World {
-    // Live components in the order they went live; nullptr marks a removed entry.
-    std::vector<Component*> live;
+    // Live components that override update() / lateUpdate(), in the order they went live;
+    // nullptr marks a removed entry (compacted once no loop runs over the list).
+    std::vector<Component*> updates;
+    std::vector<Component*> lates;
     std::size_t tombstones = 0;
     int iterating = 0;
 

@@ -93,6 +93,7 @@ struct HttpTransfer {
     std::string lineReason;
     HttpResponse response;
     HttpClient::Completion done;
+    bool direct = false;  // call done from pump() itself (it only hands the response on)
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     HttpTransfer() = default;
@@ -156,6 +157,10 @@ struct HttpClient::Impl {
     std::unordered_map<CURL*, std::unique_ptr<HttpTransfer>> transfers;
 
     void post(std::unique_ptr<HttpTransfer> t) {
+        if (t->direct) {
+            if (t->done) t->done(std::move(t->response));
+            return;
+        }
         MainThreadQueue::instance().post(
             [done = std::move(t->done), response = std::move(t->response)]() mutable {
                 if (done) done(std::move(response));
@@ -259,13 +264,28 @@ struct HttpClient::Impl {
     }
 };
 
+struct HttpCall::State {
+    AsyncOperation operation;
+    HttpResponse response;
+};
+
+HttpCall::HttpCall() : state_(std::make_shared<State>()) {}
+
+const AsyncOperation& HttpCall::operation() const { return state_->operation; }
+
+bool HttpCall::isDone() const { return state_->operation.isDone(); }
+
+const HttpResponse& HttpCall::response() const { return state_->response; }
+
 HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>()) {
     globalInit();
     impl_->options = std::move(options);
     impl_->multi = curl_multi_init();
+    hook_ = FrameHook("http", [this] { pump(0); });
 }
 
 HttpClient::~HttpClient() {
+    hook_.remove();
     for (auto& [easy, transfer] : impl_->transfers) curl_multi_remove_handle(impl_->multi, easy);
     impl_->transfers.clear();
     if (impl_->multi) curl_multi_cleanup(impl_->multi);
@@ -281,9 +301,50 @@ void HttpClient::setOptions(HttpClientOptions options) { impl_->options = std::m
 const HttpClientOptions& HttpClient::options() const { return impl_->options; }
 
 HttpClient::RequestId HttpClient::send(HttpRequest request, Completion done) {
+    return sendWith(std::move(request), std::move(done), false);
+}
+
+Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
+    return fromCallback<HttpResponse>([&](TaskSource<HttpResponse> source) {
+        // The source hands the response to the main thread itself: no extra queue hop.
+        sendWith(std::move(request), [source](HttpResponse r) { source.resolve(std::move(r)); }, true);
+    });
+}
+
+namespace {
+
+// Ends a call's operation when its request is dropped unanswered (the client went away), so a
+// routine waiting on it does not wait forever.
+struct CallGuard {
+    explicit CallGuard(AsyncOperation op) : operation(std::move(op)) {}
+    CallGuard(const CallGuard&) = delete;
+    CallGuard& operator=(const CallGuard&) = delete;
+    AsyncOperation operation;
+    ~CallGuard() {
+        if (!operation.isDone()) operation.fail("the request was dropped");
+    }
+};
+
+}  // namespace
+
+HttpCall HttpClient::start(HttpRequest request) {
+    HttpCall call;
+    auto guard = std::make_shared<CallGuard>(call.state_->operation);
+    send(std::move(request), [state = call.state_, guard](HttpResponse r) {
+        const bool answered = r.answered();
+        std::string error = r.errorText;
+        state->response = std::move(r);
+        if (answered) state->operation.complete();
+        else state->operation.fail(std::move(error));
+    });
+    return call;
+}
+
+HttpClient::RequestId HttpClient::sendWith(HttpRequest request, Completion done, bool direct) {
     auto t = std::make_unique<HttpTransfer>();
     t->id = impl_->nextId++;
     t->done = std::move(done);
+    t->direct = direct;
     t->maxBytes = request.maxResponseBytes;
     const RequestId id = t->id;
 

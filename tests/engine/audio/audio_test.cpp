@@ -9,7 +9,9 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/virtual_clock.h"
 #include "engine/crypto/uuid.h"
 #include "engine/device/service_clock.h"
 
@@ -128,7 +130,7 @@ TEST_F(Audio, MissingFilesAndNamesOutsideTheFolderFail) {
 }
 
 TEST_F(Audio, ASourcePlaysForTheClipsLengthOnTheServiceClock) {
-    engine::AudioSource source("effect");
+    engine::AudioSource source;
     source.setClip(engine::AudioClip::create("win", 0.5));
     EXPECT_FALSE(source.isPlaying());
     engine::ServiceClock::setManual(10);
@@ -151,13 +153,25 @@ TEST_F(Audio, ASourcePlaysForTheClipsLengthOnTheServiceClock) {
     EXPECT_EQ(events[0].kind, engine::AudioEvent::Kind::Play);
     EXPECT_EQ(events[0].time, 10.0);
     EXPECT_EQ(events[0].clip, "win");
-    EXPECT_EQ(events[0].source, "effect");
+    EXPECT_EQ(events[0].source, "audio source");  // no object: a generic name
     EXPECT_EQ(events[2].kind, engine::AudioEvent::Kind::Stop);
     EXPECT_EQ(engine::AudioLog::instance().plays("win"), 2u);
 }
 
+TEST_F(Audio, SourcesFollowTheEngineClockByDefault) {
+    engine::ServiceClock::useEngineTime();
+    engine::VirtualClock clock;
+    engine::AudioSource source;
+    source.setClip(engine::AudioClip::create("ticking", 1.5));
+    source.play();
+    clock.advance(1.4f);
+    EXPECT_TRUE(source.isPlaying());
+    clock.advance(0.2f);
+    EXPECT_FALSE(source.isPlaying());
+}
+
 TEST_F(Audio, ALoopPlaysUntilStoppedAndFinishesItsPassWhenUnlooped) {
-    engine::AudioSource music("music");
+    engine::AudioSource music;
     music.setClip(engine::AudioClip::create("background", 2.0));
     music.setLoop(true);
     music.play();
@@ -198,6 +212,39 @@ TEST_F(Audio, SourceSettingsAndClipChanges) {
     EXPECT_EQ(events[1].kind, engine::AudioEvent::Kind::Stop);
 }
 
+TEST_F(Audio, AsAComponentItPlaysOnEnableAndStopsWhenSwitchedOff) {
+    engine::VirtualClock clock;
+    engine::ServiceClock::setManual(0);
+    auto* holder = engine::GameObject::create("AudioManager");
+    auto* music = holder->addComponent<engine::AudioSource>();  // no clip yet: nothing plays
+    EXPECT_FALSE(music->isPlaying());
+    music->setClip(engine::AudioClip::create("background", 30));
+    music->setLoop(true);
+    holder->setActive(false);
+    holder->setActive(true);  // enabled again with a clip: plays on its own
+    EXPECT_TRUE(music->isPlaying());
+    auto* quiet = holder->addComponent<engine::AudioSource>();
+    quiet->playOnAwake = false;
+    quiet->setClip(engine::AudioClip::create("win", 1));
+    music->setEnabled(false);
+    EXPECT_FALSE(music->isPlaying());
+    music->setEnabled(true);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(quiet->isPlaying());
+    EXPECT_EQ(holder->getComponents<engine::AudioSource>().size(), 2u);
+
+    auto* copy = engine::instantiate(music);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->clip(), music->clip());
+    EXPECT_TRUE(copy->loop());
+
+    const auto& events = engine::AudioLog::instance().events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events[0].source, "AudioManager");
+    EXPECT_EQ(events[0].kind, engine::AudioEvent::Kind::Play);
+    EXPECT_EQ(events[1].kind, engine::AudioEvent::Kind::Stop);
+}
+
 TEST_F(Audio, FinishedEffectSourcesBecomeFreeAgain) {
     // The sound service hands an effect the first source that is not playing, else a new one.
     std::vector<std::unique_ptr<engine::AudioSource>> sources;
@@ -210,7 +257,7 @@ TEST_F(Audio, FinishedEffectSourcesBecomeFreeAgain) {
                 return s.get();
             }
         }
-        sources.push_back(std::make_unique<engine::AudioSource>("effect"));
+        sources.push_back(std::make_unique<engine::AudioSource>());
         sources.back()->setClip(clip);
         sources.back()->play();
         return sources.back().get();

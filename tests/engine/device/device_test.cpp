@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/time.h"
+#include "engine/core/virtual_clock.h"
 #include "engine/device/android_bridge.h"
 #include "engine/device/gallery.h"
 #include "engine/device/service_clock.h"
@@ -47,6 +49,17 @@ TEST_F(Device, ToastStaysForItsSecondsAtTheBottomCentre) {
     EXPECT_FALSE(view.current(13.0));
     engine::ServiceClock::advanceManual(3);
     EXPECT_FALSE(view.current());
+}
+
+TEST_F(Device, ToastsRunOnTheEngineClockWhateverTheTimeScale) {
+    engine::ServiceClock::useEngineTime();
+    engine::VirtualClock clock;
+    engine::Time::setTimeScale(0);  // a paused game still lets the toast go
+    ToastView::instance().show("Loading...", 3);
+    clock.advance(2.9f);
+    EXPECT_TRUE(ToastView::instance().current());
+    clock.advance(0.2f);
+    EXPECT_FALSE(ToastView::instance().current());
 }
 
 TEST_F(Device, ANewerToastReplacesTheOneOnScreen) {

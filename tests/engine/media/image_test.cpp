@@ -201,14 +201,15 @@ TEST(Texture, FailedLoadLeavesTheTextureAsItWas) {
 
 TEST(Texture, PixelAccessEdges) {
     engine::Texture2D t(3, 2);
-    EXPECT_EQ(t.pixel(1, 1), engine::Color32{});
+    EXPECT_EQ(t.pixel(1, 1), engine::Color32(0, 0, 0, 0));
     t.setPixel(2, 1, engine::Color32{9, 9, 9, 9});
     t.setPixel(3, 0, engine::Color32{1, 1, 1, 1});   // outside: ignored
     t.setPixel(-1, 0, engine::Color32{1, 1, 1, 1});
     EXPECT_EQ(t.pixel(2, 1), (engine::Color32{9, 9, 9, 9}));
     EXPECT_EQ(t.pixel(50, 50), (engine::Color32{9, 9, 9, 9}));  // clamped to the corner
-    EXPECT_EQ(t.pixel(0, 0), engine::Color32{});
+    EXPECT_EQ(t.pixel(0, 0), engine::Color32(0, 0, 0, 0));
     EXPECT_FALSE(t.setPixels(std::vector<engine::Color32>(5)));
+    EXPECT_EQ(t.pixel(2, 1), (engine::Color32{9, 9, 9, 9}));  // unchanged
     EXPECT_TRUE(t.setPixels(std::vector<engine::Color32>(6, engine::Color32{4, 4, 4, 4})));
     t.setPixel(0, 0, engine::Color{0.5f, -1.0f, 2.0f, 1.0f});
     EXPECT_EQ(t.pixel(0, 0), (engine::Color32{128, 0, 255, 255}));
@@ -219,7 +220,7 @@ TEST(Texture, PixelAccessEdges) {
     const engine::Texture2D none(0, 5);
     EXPECT_TRUE(none.empty());
     EXPECT_EQ(none.width(), 0);
-    EXPECT_EQ(none.pixel(0, 0), engine::Color32{});
+    EXPECT_EQ(none.pixel(0, 0), engine::Color32(0, 0, 0, 0));
     EXPECT_TRUE(none.encodeToPng().empty());
 }
 

@@ -79,6 +79,25 @@ TEST_F(HttpClientTest, MultipartFieldsGoOnTheWireInInsertionOrder) {
     }
 }
 
+TEST_F(HttpClientTest, LargeTextFieldsArriveWhole) {
+    // Photo uploads travel as base64 texts of several megabytes inside form fields.
+    std::string photo;
+    photo.reserve(3u * 1024 * 1024);
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = 0; i < 3u * 1024 * 1024; ++i) photo += kAlphabet[(i * 7919u) % 64u];
+    for (auto make : {&HttpRequest::multipartPost, &HttpRequest::formPost}) {
+        HttpRequest r = withToken(make(sandbox.url("/api/user/update_kyc"), {}));
+        r.addField("aadhar_img", photo).addField("after", "tail");
+        HttpResponse res = fetch(client, r);
+        ASSERT_TRUE(res.answered()) << res.errorText;
+        auto got = Sandbox::fields(sandbox.lastRequest("/api/user/update_kyc"));
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_EQ(got[0].second.size(), photo.size());
+        EXPECT_TRUE(got[0].second == photo);
+        EXPECT_EQ(got[1], (std::pair<std::string, std::string>{"after", "tail"}));
+    }
+}
+
 TEST_F(HttpClientTest, EmptyMultipartFormStillPostsAForm) {
     HttpResponse res = fetch(client, withToken(HttpRequest::multipartPost(sandbox.url("/api/plan"))));
     ASSERT_TRUE(res.answered()) << res.errorText;

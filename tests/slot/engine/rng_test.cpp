@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "slot/engine/rng.h"
 
 namespace {
@@ -53,6 +55,21 @@ TEST(StopPositions, EngineKindAsksTheEngineForEachReel) {
     next = 12;
     rng.Update();
     EXPECT_EQ(rng.GetRandSymbols(), (std::vector<int>{5, 4}));
+}
+
+TEST(StopPositions, EngineKindDrawsFromTheEnginesGenerator) {
+    const std::vector<std::uint32_t> raw{0x10000000u, 0xF0000000u, 0x7FFFFFFFu, 0x00000001u};
+    std::vector<int> expected;
+    {
+        engine::ScopedRandomSource source(std::make_unique<engine::SequenceRandomSource>(raw));
+        for (int n : {40, 25, 30, 40}) expected.push_back(engine::Random::range(0, n));
+    }
+    engine::ScopedRandomSource source(std::make_unique<engine::SequenceRandomSource>(raw));
+    RNG rng(RNGType::EngineDefault, strips({40, 25, 30}));
+    rng.Update();
+    EXPECT_EQ(rng.GetRandSymbols(), (std::vector<int>(expected.begin(), expected.begin() + 3)));
+    rng.Update();
+    EXPECT_EQ(rng.GetRandSymbols()[0], expected[3]);
 }
 
 TEST(StopPositions, EveryKindCoversTheWholeStripEvenly) {

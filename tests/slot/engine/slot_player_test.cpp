@@ -8,7 +8,9 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/virtual_clock.h"
 #include "engine/store/device_store.h"
 #include "slot/engine/slot_player.h"
 #include "tests/support/store_fixture.h"
@@ -50,7 +52,13 @@ protected:
     engine::DeviceStore& store() { return scoped_.store(); }
     std::string wallet() { return store().getString("wallet"); }
 
-    // A player at its first frame, subscribed to every event.
+    // A player on its own scene object; its first frame has not run yet.
+    SlotPlayer& make() {
+        auto* go = engine::GameObject::create("SlotPlayer");
+        return *go->addComponent<SlotPlayer>();
+    }
+
+    // Subscribes to every event, then runs the player's first frame.
     void start(SlotPlayer& player) {
         player.ChangeCoinsEvent.Add([this](std::int64_t c) { coinEvents_.push_back(c); });
         player.LoadCoinsEvent.Add([this](std::int64_t c) { loadEvents_.push_back(c); });
@@ -58,10 +66,16 @@ protected:
         player.ChangeLevelEvent.Add(
             [this](int level, std::int64_t reward, bool use) { levelEvents_.emplace_back(level, reward, use); });
         player.ChangeLevelProgressEvent.Add([this](float p) { progressEvents_.push_back(p); });
-        ASSERT_TRUE(player.Awake());
-        player.Start();
+        clock_.step();
     }
 
+    // Removes the player's object before the next case.
+    void drop(SlotPlayer& player) {
+        engine::destroy(player.gameObject());
+        clock_.step();
+    }
+
+    engine::VirtualClock clock_;
     testsupport::ScopedDeviceStore scoped_;
     std::vector<std::int64_t> coinEvents_;
     std::vector<std::int64_t> loadEvents_;
@@ -79,7 +93,7 @@ TEST_F(SlotPlayerTest, FirstFrameRewritesTheWalletAsItsRoundedWholeNumber) {
         loadEvents_.clear();
         engine::LogCapture capture;
         {
-            SlotPlayer player;
+            SlotPlayer& player = make();
             start(player);
             EXPECT_EQ(wallet(), after) << before;
             EXPECT_FALSE(store().hasUnsavedChanges()) << before;
@@ -90,12 +104,30 @@ TEST_F(SlotPlayerTest, FirstFrameRewritesTheWalletAsItsRoundedWholeNumber) {
             EXPECT_EQ(loadEvents_, std::vector<std::int64_t>{std::stoll(after)}) << before;
             EXPECT_EQ(player.Level(), 0);
             EXPECT_EQ(player.LevelProgress(), 0.0f);
+            drop(player);
         }
     }
 }
 
+TEST_F(SlotPlayerTest, FirstFrameLoadsInOrderAndNothingBefore) {
+    store().setString("wallet", "64.5");
+    SlotPlayer& player = make();
+    EXPECT_EQ(wallet(), "64.5") << "creation reads nothing";
+    std::vector<std::string> order;
+    player.LoadCoinsEvent.Add([&](std::int64_t c) { order.push_back("coins " + std::to_string(c)); });
+    player.LoadLevelEvent.Add([&](int l) { order.push_back("level " + std::to_string(l)); });
+    player.LoadLevelProgressEvent.Add([&](float p) { order.push_back("progress " + std::to_string(p)); });
+    engine::LogCapture capture;
+    clock_.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"coins 64", "level 0", "progress 0.000000"}));
+    EXPECT_EQ(capture.texts().front(), "Defalut coins::64");
+    EXPECT_EQ(player.defCoinsCount, 64);
+    clock_.step();
+    EXPECT_EQ(order.size(), 3u) << "only the first frame loads";
+}
+
 TEST_F(SlotPlayerTest, AbsentWalletReadsZeroAndIsWrittenAsZero) {
-    SlotPlayer player;
+    SlotPlayer& player = make();
     EXPECT_EQ(player.Coins(), 0);
     start(player);
     EXPECT_EQ(wallet(), "0");
@@ -108,7 +140,7 @@ TEST_F(SlotPlayerTest, UnreadableWalletCountsZeroAndIsNotWrittenBack) {
         store().setString("wallet", text);
         store().save();
         engine::LogCapture capture;
-        SlotPlayer player;
+        SlotPlayer& player = make();
         start(player);
         EXPECT_EQ(player.Coins(), 0) << text;
         EXPECT_EQ(wallet(), text) << "left as it is";
@@ -122,14 +154,26 @@ TEST_F(SlotPlayerTest, UnreadableWalletCountsZeroAndIsNotWrittenBack) {
         player.AddCoins(300);
         EXPECT_EQ(wallet(), "300") << text;
         EXPECT_FALSE(store().hasUnsavedChanges());
-        player.OnDestroy();
+        drop(player);
     }
     EXPECT_EQ(coinEvents_, (std::vector<std::int64_t>{300, 300, 300, 300}));
 }
 
+TEST_F(SlotPlayerTest, WalletStoredAsANumberIsReadByItsValue) {
+    store().setInt("wallet", 250);
+    SlotPlayer& player = make();
+    EXPECT_EQ(player.Coins(), 250);
+    store().setFloat("wallet", 120.5f);
+    EXPECT_EQ(player.Coins(), 120);
+    store().setFloat("wallet", 121.5f);
+    start(player);
+    EXPECT_EQ(store().typeOf("wallet"), engine::StoreType::Text) << "written back as whole-number text";
+    EXPECT_EQ(wallet(), "122");
+}
+
 TEST_F(SlotPlayerTest, CoinChangesWriteSaveAndRaiseOnlyOnChange) {
     store().setString("wallet", "300");
-    SlotPlayer player;
+    SlotPlayer& player = make();
     start(player);
     player.AddCoins(-1000);
     EXPECT_EQ(wallet(), "0");
@@ -153,7 +197,7 @@ TEST_F(SlotPlayerTest, CoinChangesWriteSaveAndRaiseOnlyOnChange) {
 
 TEST_F(SlotPlayerTest, CoinArithmeticSaturatesInsteadOfWrapping) {
     store().setString("wallet", "9223372036854775807");
-    SlotPlayer player;
+    SlotPlayer& player = make();
     player.saveData = true;
     start(player);
     EXPECT_EQ(player.Coins(), kMax64);
@@ -179,7 +223,7 @@ TEST_F(SlotPlayerTest, SaveDataLoadsTheSlotsOwnCountAndProgress) {
     store().setInt("zq_slot_coins", 4200);
     store().setInt("zq_slot_level", 4);
     store().setFloat("zq_slot_level_progress", 42.5f);
-    SlotPlayer player;
+    SlotPlayer& player = make();
     player.saveData = true;
     start(player);
     EXPECT_EQ(wallet(), "4200") << "the slot's own count replaces the platform's balance";
@@ -199,7 +243,7 @@ TEST_F(SlotPlayerTest, SaveDataLoadsTheSlotsOwnCountAndProgress) {
 
 TEST_F(SlotPlayerTest, SaveDataWithoutSlotKeysTakesTheWallet) {
     store().setString("wallet", "77.5");
-    SlotPlayer player;
+    SlotPlayer& player = make();
     player.saveData = true;
     start(player);
     EXPECT_EQ(wallet(), "78");
@@ -219,7 +263,7 @@ TEST_F(SlotPlayerTest, LevelProgressAtAndAboveOneHundred) {
         {10.0f, 1000.7f, 10, 0.0f},
     };
     for (const auto& c : cases) {
-        SlotPlayer player;
+        SlotPlayer& player = make();
         levelEvents_.clear();
         start(player);
         player.SetLevel(3, false);
@@ -234,12 +278,12 @@ TEST_F(SlotPlayerTest, LevelProgressAtAndAboveOneHundred) {
         } else {
             EXPECT_TRUE(levelEvents_.empty());
         }
-        player.OnDestroy();
+        drop(player);
     }
 }
 
 TEST_F(SlotPlayerTest, LevelUpFromProgressRaisesEvenWhenTheCallerAskedForSilence) {
-    SlotPlayer player;
+    SlotPlayer& player = make();
     player.levelUpReward = 250;
     player.useLevelUpReward = false;
     start(player);
@@ -258,7 +302,7 @@ TEST_F(SlotPlayerTest, LevelUpFromProgressRaisesEvenWhenTheCallerAskedForSilence
 }
 
 TEST_F(SlotPlayerTest, LevelDownReportsNoReward) {
-    SlotPlayer player;
+    SlotPlayer& player = make();
     start(player);
     player.SetLevel(3);
     player.SetLevel(1);
@@ -273,7 +317,7 @@ TEST_F(SlotPlayerTest, LevelDownReportsNoReward) {
 
 TEST_F(SlotPlayerTest, WinCoinsNeverGoBelowZeroAndTakeWinPaysThem) {
     store().setString("wallet", "100");
-    SlotPlayer player;
+    SlotPlayer& player = make();
     start(player);
     player.SetWinCoinsCount(50);
     player.SetWinCoinsCount(50);
@@ -289,7 +333,7 @@ TEST_F(SlotPlayerTest, WinCoinsNeverGoBelowZeroAndTakeWinPaysThem) {
 
 TEST_F(SlotPlayerTest, ValidateRaisesNegativeSettingsToZero) {
     store().setString("wallet", "10");
-    SlotPlayer player;
+    SlotPlayer& player = make();
     player.defFBCoinsCount = -5;
     player.levelUpReward = -100;
     player.Validate();
@@ -299,18 +343,38 @@ TEST_F(SlotPlayerTest, ValidateRaisesNegativeSettingsToZero) {
     EXPECT_EQ(player.LevelUpReward(), 0);
 }
 
-TEST_F(SlotPlayerTest, SecondPlayerLeavesTheInstanceAlone) {
-    SlotPlayer first;
-    ASSERT_TRUE(first.Awake());
+TEST_F(SlotPlayerTest, SecondPlayerDestroysItsOwnObjectAndLeavesTheInstance) {
+    SlotPlayer& first = make();
     EXPECT_EQ(SlotPlayer::Instance(), &first);
-    {
-        SlotPlayer second;
-        EXPECT_FALSE(second.Awake());
-        EXPECT_EQ(SlotPlayer::Instance(), &first);
-    }
+    auto* other = engine::GameObject::create("Other");
+    engine::Handle<engine::GameObject> otherHandle(other);
+    auto* second = other->addComponent<SlotPlayer>();
     EXPECT_EQ(SlotPlayer::Instance(), &first);
-    first.OnDestroy();
+    EXPECT_TRUE(second->isPendingDestroy());
+    clock_.step();
+    EXPECT_FALSE(otherHandle.exists());
+    EXPECT_EQ(SlotPlayer::Instance(), &first);
+    drop(first);
     EXPECT_EQ(SlotPlayer::Instance(), nullptr);
+}
+
+TEST_F(SlotPlayerTest, TheNextSlotSceneTakesTheInstance) {
+    engine::SceneManager::addToBuild("Slot", [](engine::Scene&) {
+        engine::GameObject::create("Player")->addComponent<SlotPlayer>();
+    });
+    engine::SceneManager::addToBuild("Other", [](engine::Scene&) { engine::GameObject::create("Nothing"); });
+    engine::SceneManager::loadScene("Slot");
+    clock_.step();
+    SlotPlayer* first = SlotPlayer::Instance();
+    ASSERT_NE(first, nullptr);
+    engine::Handle<SlotPlayer> firstHandle(first);
+    engine::SceneManager::loadScene("Other");
+    clock_.step();
+    EXPECT_FALSE(firstHandle.exists());
+    EXPECT_EQ(SlotPlayer::Instance(), nullptr) << "not kept across scene changes";
+    engine::SceneManager::loadScene("Slot");
+    clock_.step();
+    EXPECT_NE(SlotPlayer::Instance(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+// The task and routine forms of waiting for a request, driven by the frame loop alone.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/virtual_clock.h"
+#include "engine/net/http/http_client.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+using engine::HttpCall;
+using engine::HttpClient;
+using engine::HttpError;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using engine::Routine;
+using engine::Task;
+using testsupport::Sandbox;
+
+int closedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+class HttpWaitTest : public ::testing::Test {
+protected:
+    Sandbox sandbox;
+    engine::VirtualClock clock;
+    HttpClient client{{.caFile = Sandbox::testCaFile()}};
+
+    HttpRequest plans() {
+        return HttpRequest::multipartPost(sandbox.url("/api/plan")).setHeader("Token", sandbox.token());
+    }
+};
+
+Task<std::string> codeOf(HttpClient& client, HttpRequest request) {
+    HttpResponse r = co_await client.fetch(std::move(request));
+    if (!r.answered()) throw std::runtime_error(r.errorText);
+    co_return std::to_string(r.status) + " " + r.body.substr(0, 1);
+}
+
+TEST_F(HttpWaitTest, TaskYieldsTheResponseOnTheFramesAlone) {
+    std::string seen = clock.run(codeOf(client, plans()));
+    EXPECT_EQ(seen, "200 {");
+    EXPECT_EQ(sandbox.requests("/api/plan").size(), 1u);
+}
+
+TEST_F(HttpWaitTest, TaskCarriesTransportFailuresInTheResponse) {
+    HttpResponse r = clock.run(client.fetch(HttpRequest::get("https://127.0.0.1:" + std::to_string(closedPort()) + "/x")));
+    EXPECT_EQ(r.error, HttpError::Connect);
+    EXPECT_THROW(clock.run(codeOf(client, HttpRequest::get("http://127.0.0.1/plain"))), std::runtime_error);
+}
+
+TEST_F(HttpWaitTest, CallbacksArriveWithoutPumpingByHand) {
+    std::optional<HttpResponse> got;
+    client.send(plans(), [&](HttpResponse r) { got = std::move(r); });
+    ASSERT_TRUE(clock.pumpUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->isSuccess());
+}
+
+// The routine style: start the request, wait on its operation, then look at the response.
+class Refresher : public engine::Component {
+public:
+    HttpClient* client = nullptr;
+    HttpRequest request;
+    std::optional<HttpCall> call;
+    std::optional<HttpResponse> seen;
+    bool failedOp = false;
+    int resumedFrame = -1;
+
+    int completedFrame = -1;
+
+    Routine Refresh() {
+        call = client->start(request);
+        call->operation().onCompleted([this] { completedFrame = engine::Time::frameCount(); });
+        co_await call->operation();
+        resumedFrame = engine::Time::frameCount();
+        failedOp = call->operation().failed();
+        seen = call->response();
+    }
+};
+
+TEST_F(HttpWaitTest, RoutineResumesAfterTheRequestCompleted) {
+    auto* host = engine::GameObject::create("Home")->addComponent<Refresher>();
+    host->client = &client;
+    host->request = plans();
+    host->startRoutine(host->Refresh());
+    ASSERT_TRUE(host->call.has_value());
+    ASSERT_TRUE(clock.pumpUntil([&] { return host->seen.has_value(); }));
+    EXPECT_FALSE(host->failedOp);
+    EXPECT_EQ(host->seen->status, 200);
+    EXPECT_TRUE(host->call->isDone());
+    // Stepped like the engine's own request: resumed in the first frame after completion.
+    EXPECT_GT(host->completedFrame, 0);
+    EXPECT_EQ(host->resumedFrame, host->completedFrame + 1);
+}
+
+TEST_F(HttpWaitTest, RoutineSeesAnErrorStatusAsAnAnswerAndNoConnectionAsAFailure) {
+    sandbox.script("/api/plan", {{"status", 500}, {"body", "down"}});
+    auto* a = engine::GameObject::create("A")->addComponent<Refresher>();
+    a->client = &client;
+    a->request = plans();
+    a->startRoutine(a->Refresh());
+    auto* b = engine::GameObject::create("B")->addComponent<Refresher>();
+    b->client = &client;
+    b->request = HttpRequest::formPost("https://127.0.0.1:" + std::to_string(closedPort()) + "/api/User/wallet");
+    b->startRoutine(b->Refresh());
+    ASSERT_TRUE(clock.pumpUntil([&] { return a->seen && b->seen; }));
+    EXPECT_FALSE(a->failedOp);
+    EXPECT_EQ(a->seen->status, 500);
+    EXPECT_EQ(a->seen->body, "down");
+    EXPECT_TRUE(b->failedOp);
+    EXPECT_EQ(b->seen->error, HttpError::Connect);
+    EXPECT_EQ(b->call->operation().error(), b->seen->errorText);
+}
+
+TEST_F(HttpWaitTest, RequestOutlivesTheRoutineWhoseObjectWentAway) {
+    sandbox.script("/api/plan", {{"delayMs", 150}});
+    auto* host = engine::GameObject::create("Panel")->addComponent<Refresher>();
+    host->client = &client;
+    host->request = plans();
+    host->startRoutine(host->Refresh());
+    HttpCall call = *host->call;
+    host->gameObject()->setActive(false);  // stops the routine; the request goes on
+    ASSERT_TRUE(clock.pumpUntil([&] { return call.isDone(); }));
+    EXPECT_EQ(call.response().status, 200);
+    clock.step(3);
+    EXPECT_FALSE(host->seen.has_value());
+    EXPECT_EQ(sandbox.requests("/api/plan").size(), 1u);
+}
+
+TEST_F(HttpWaitTest, DroppedRequestsEndTheirWaits) {
+    sandbox.script("/api/plan", {{"delayMs", 2000}});
+    auto doomed = std::make_unique<HttpClient>(engine::HttpClientOptions{.caFile = Sandbox::testCaFile()});
+    HttpCall call = doomed->start(plans());
+    Task<HttpResponse> task = doomed->fetch(plans());
+    clock.step(2);
+    doomed.reset();
+    clock.step(2);
+    EXPECT_TRUE(call.isDone());
+    EXPECT_TRUE(call.operation().failed());
+    EXPECT_THROW(clock.run(std::move(task)), std::runtime_error);
+}
+
+}  // namespace
