@@ -2,14 +2,12 @@
 
 #include <utility>
 
-#include "engine/core/frame_loop.h"
 #include "foundation/configuration.h"
 
 namespace Quillnet {
 
 engine::HttpClient& AppHttpClient() {
     engine::HttpClient& client = engine::HttpClient::shared();
-    static engine::FrameHook pump("app http", [] { engine::HttpClient::shared().pump(0); });
     if (client.options().caFile != Configuration::CaFile()) {
         engine::HttpClientOptions options = client.options();
         options.caFile = Configuration::CaFile();
@@ -19,10 +17,7 @@ engine::HttpClient& AppHttpClient() {
 }
 
 engine::Task<engine::HttpResponse> SendRequest(engine::HttpRequest request) {
-    engine::HttpClient& client = AppHttpClient();
-    return engine::fromCallback<engine::HttpResponse>([&](engine::TaskSource<engine::HttpResponse> done) {
-        client.send(std::move(request), [done](engine::HttpResponse response) { done.resolve(std::move(response)); });
-    });
+    return AppHttpClient().fetch(std::move(request));
 }
 
 }  // namespace Quillnet

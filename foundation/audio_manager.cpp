@@ -16,7 +16,11 @@ void AudioManager::awake() {
     }
     Instance = this;
     engine::dontDestroyOnLoad(this);
-    if (!bgAudioSource) bgAudioSource = std::make_shared<engine::AudioSource>("Background");
+    if (!bgAudioSource) {
+        engine::AudioSource* made = gameObject()->addComponent<engine::AudioSource>();
+        made->playOnAwake = false;
+        bgAudioSource = made;
+    }
 }
 
 void AudioManager::onEnable() {
@@ -41,16 +45,17 @@ void AudioManager::PlayBackgroundAudio() {
     startRoutine(AudioUtil::LoadAndPlayAudio(audioFolderPath + "/" + kBackgroundFile, bgAudioSource, true, true));
 }
 
-void AudioManager::StopBackgroundAudio() { AudioUtil::StopAudio(bgAudioSource); }
+void AudioManager::StopBackgroundAudio() { AudioUtil::StopAudio(bgAudioSource.get()); }
 
 void AudioManager::StopAudio() {}
 
 AudioManager::Source AudioManager::GetAvailableEffectSource() {
     for (const Source& s : effectAudioSources)
-        if (!s->isPlaying()) return s;
-    auto made = std::make_shared<engine::AudioSource>("Effect " + std::to_string(effectAudioSources.size() + 1));
-    effectAudioSources.push_back(made);
-    return made;
+        if (s && !s->isPlaying()) return s;
+    engine::AudioSource* made = gameObject()->addComponent<engine::AudioSource>();
+    made->playOnAwake = false;
+    effectAudioSources.emplace_back(made);
+    return effectAudioSources.back();
 }
 
 void AudioManager::PlayEffect(const std::string& effectName) {
@@ -94,10 +99,10 @@ void AudioManager::StopEffect() {
         engine::Log::info("Its Null");
 }
 
-void AudioManager::SetBackgroundVolume(float volume) { AudioUtil::SetVolume(bgAudioSource, volume); }
+void AudioManager::SetBackgroundVolume(float volume) { AudioUtil::SetVolume(bgAudioSource.get(), volume); }
 
 void AudioManager::SetEffectVolume(float volume) {
-    for (const Source& s : effectAudioSources) AudioUtil::SetVolume(s, volume);
+    for (const Source& s : effectAudioSources) AudioUtil::SetVolume(s.get(), volume);
 }
 
 void AudioSourcePool::awake() {
@@ -106,11 +111,13 @@ void AudioSourcePool::awake() {
         return;
     }
     Instance = this;
-    if (!audioSourcePrefab) return;
+    engine::AudioSource* prefab = audioSourcePrefab.get();
+    if (!prefab) return;
     for (int i = 0; i < initialPoolSize; ++i) {
-        auto copy = std::make_shared<engine::AudioSource>(*audioSourcePrefab);
-        copy->stop();
-        pool.push_back(std::move(copy));
+        engine::AudioSource* copy = engine::instantiate(prefab, transform());
+        if (!copy) return;
+        copy->gameObject()->setActive(false);
+        pool.emplace_back(copy);
     }
 }
 

@@ -14,11 +14,11 @@ namespace Quillnet {
 // growing set of effect sources, gated by the stored "music" and "sound" switches.
 class AudioManager : public engine::Component {
 public:
-    using Source = std::shared_ptr<engine::AudioSource>;
+    using Source = engine::Handle<engine::AudioSource>;
 
     static inline engine::Handle<AudioManager> Instance;
 
-    // Plays the background music (made at creation when the scene sets none).
+    // Plays the background music (added to this object at creation when the scene sets none).
     Source bgAudioSource;
     // Effect sources made so far; reused when idle.
     std::vector<Source> effectAudioSources;
@@ -90,14 +90,14 @@ protected:
     void start() override;
 };
 
-// A pool of inactive copies of a template source (nothing draws from it).
+// A pool of inactive copies of a template source, kept under the pool (nothing draws from it).
 class AudioSourcePool : public engine::Component {
 public:
     static inline engine::Handle<AudioSourcePool> Instance;
 
-    std::shared_ptr<engine::AudioSource> audioSourcePrefab;
+    engine::Handle<engine::AudioSource> audioSourcePrefab;
     int initialPoolSize = 5;
-    std::vector<std::shared_ptr<engine::AudioSource>> pool;
+    std::vector<engine::Handle<engine::AudioSource>> pool;
 
 protected:
     void awake() override;

@@ -16,7 +16,7 @@ std::map<std::string, std::shared_ptr<engine::AudioClip>>& cache() {
     return clips;
 }
 
-void giveClip(const AudioUtil::Source& source, const std::shared_ptr<engine::AudioClip>& clip, bool loop,
+void giveClip(AudioUtil::Source source, const std::shared_ptr<engine::AudioClip>& clip, bool loop,
               bool playSound) {
     source->setClip(clip);
     source->setLoop(loop);
@@ -31,7 +31,7 @@ std::string AudioUtil::FullPath(std::string_view fileName) {
         .string();
 }
 
-bool AudioUtil::LoadAndPlay(const std::string& fileName, const Source& audioSource, bool loop, bool playSound) {
+bool AudioUtil::LoadAndPlay(const std::string& fileName, Source audioSource, bool loop, bool playSound) {
     if (!audioSource) {
         engine::Log::error("Error loading audio file: no audio source for " + fileName);
         return false;
@@ -57,20 +57,21 @@ bool AudioUtil::LoadAndPlay(const std::string& fileName, const Source& audioSour
     return true;
 }
 
-engine::Routine AudioUtil::LoadAndPlayAudio(std::string fileName, Source audioSource, bool loop, bool playSound) {
-    LoadAndPlay(fileName, audioSource, loop, playSound);
+engine::Routine AudioUtil::LoadAndPlayAudio(std::string fileName, engine::Handle<engine::AudioSource> audioSource,
+                                            bool loop, bool playSound) {
+    LoadAndPlay(fileName, audioSource.get(), loop, playSound);
     co_return;
 }
 
-void AudioUtil::StartAudio(const Source& source) {
+void AudioUtil::StartAudio(Source source) {
     if (source && !source->isPlaying()) source->play();
 }
 
-void AudioUtil::StopAudio(const Source& source) {
+void AudioUtil::StopAudio(Source source) {
     if (source && source->isPlaying()) source->stop();
 }
 
-void AudioUtil::SetVolume(const Source& source, float volume) {
+void AudioUtil::SetVolume(Source source, float volume) {
     if (source) source->setVolume(volume);
 }
 

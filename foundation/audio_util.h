@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 namespace Quillnet {
@@ -14,18 +15,19 @@ namespace Quillnet {
 // or stops sources.
 class AudioUtil {
 public:
-    using Source = std::shared_ptr<engine::AudioSource>;
+    using Source = engine::AudioSource*;
 
     // Gives the clip of `fileName` (under the shipped-files folder) to the source, sets its looping
     // and starts it when `playSound` (unless it plays already). A file that cannot be loaded logs
     // "Error loading audio file: " and leaves the source as it was; it is tried again next time.
-    static engine::Routine LoadAndPlayAudio(std::string fileName, Source audioSource, bool loop, bool playSound);
+    static engine::Routine LoadAndPlayAudio(std::string fileName, engine::Handle<engine::AudioSource> audioSource,
+                                           bool loop, bool playSound);
     // The same work, done at once; returns whether the clip was given to the source.
-    static bool LoadAndPlay(const std::string& fileName, const Source& audioSource, bool loop, bool playSound);
+    static bool LoadAndPlay(const std::string& fileName, Source audioSource, bool loop, bool playSound);
 
-    static void StartAudio(const Source& source);
-    static void StopAudio(const Source& source);
-    static void SetVolume(const Source& source, float volume);
+    static void StartAudio(Source source);
+    static void StopAudio(Source source);
+    static void SetVolume(Source source, float volume);
 
     // The cached clip of a full path, or nullptr.
     static std::shared_ptr<engine::AudioClip> CachedClip(const std::string& path);

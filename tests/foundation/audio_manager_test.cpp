@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/device/service_clock.h"
 #include "foundation/audio_manager.h"
 #include "foundation/audio_util.h"
 #include "foundation/configuration.h"
@@ -27,12 +26,8 @@ protected:
     engine::LogCapture log;
     std::string savedFiles = Configuration::FilesDir();
 
-    void SetUp() override {
-        engine::ServiceClock::set([] { return engine::Time::realtimeSinceStartupAsDouble(); });
-        AudioUtil::ClearCache();
-    }
+    void SetUp() override { AudioUtil::ClearCache(); }
     void TearDown() override {
-        engine::ServiceClock::setManual(0);
         Configuration::SetFilesDir(savedFiles);
         AudioUtil::ClearCache();
     }
@@ -242,13 +237,17 @@ TEST_F(AudioManagerTest, ThePoolCopiesItsTemplateFiveTimes) {
     AudioSourcePool* pool = nullptr;
     {
         engine::AwakeHold hold;  // fields set before awake, as a scene builder does
+        auto* prefab = engine::GameObject::create("Pooled")->addComponent<engine::AudioSource>();
+        prefab->setVolume(0.3f);
         pool = engine::GameObject::create("Pool")->addComponent<AudioSourcePool>();
-        pool->audioSourcePrefab = std::make_shared<engine::AudioSource>("Pooled");
-        pool->audioSourcePrefab->setVolume(0.3f);
+        pool->audioSourcePrefab = prefab;
     }
     ASSERT_EQ(pool->pool.size(), 5u);
+    EXPECT_EQ(pool->transform()->childCount(), 5);
     for (const auto& s : pool->pool) {
-        EXPECT_EQ(s->name(), "Pooled");
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->transform()->parent(), pool->transform());
+        EXPECT_FALSE(s->gameObject()->activeSelf());
         EXPECT_FLOAT_EQ(s->volume(), 0.3f);
         EXPECT_FALSE(s->isPlaying());
     }
