@@ -9,6 +9,7 @@
 #include "engine/text/format.h"
 #include "foundation/app_http.h"
 #include "foundation/common_util.h"
+#include "foundation/log_redaction.h"
 #include "lobby/records/account_records.h"
 
 namespace Quillnet {
@@ -44,7 +45,8 @@ engine::Task<std::string> APIManager::Send(BodyKind kind, std::string url, FormD
     }
     if (!response.isSuccess()) {
         CommonUtil::CheckLog(engine::formatInvariant("Server sent an error: {0}-{1}", response.status, response.statusText));
-        CommonUtil::CheckLog("Server sent an error: " + response.body);
+        // The reply text may carry tokens (the user's own, or a whole profile row): those are masked.
+        CommonUtil::CheckLog("Server sent an error: " + RedactForLog(response.body));
         throw RequestFailed(engine::formatInvariant("request to {0} answered {1}", url, response.status));
     }
     CommonUtil::CheckLog("Res_CheckResponse: " + typeName);

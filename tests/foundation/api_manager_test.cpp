@@ -132,6 +132,28 @@ TEST_F(ApiManagerTest, AServerErrorLogsBothLinesAndTheCallFails) {
     EXPECT_TRUE(engine::device::ToastView::instance().history().empty());
 }
 
+TEST_F(ApiManagerTest, AnErrorReplysSecretsAreMaskedInTheLog) {
+    store.store().setString("token", userToken());
+    const std::string key = testsupport::randomHex(32);
+    sandbox.script("/api/User/profile",
+                   {{"status", 503},
+                    {"json",
+                     {{"message", "Down for maintenance"},
+                      {"user_data", json::array({{{"id", userId()}, {"token", "row-token-0123456789"},
+                                                  {"password", password}}})},
+                      {"setting", {{"razor_secret_key", key}, {"min_redeem", "100"}}},
+                      {"echo", "your session " + userToken() + " expired"},
+                      {"code", 503}}}});
+    EXPECT_TRUE(fails(api->Post<newLogInOutputs>(Configuration::profile, {{"id", userId()}, {"token", userToken()}})));
+    EXPECT_TRUE(log.contains("RES_Check Server sent an error: 503-"));
+    EXPECT_TRUE(log.contains("Down for maintenance"));
+    EXPECT_TRUE(log.contains("\"min_redeem\":\"100\""));
+    EXPECT_TRUE(log.contains("\"token\":\"***\""));
+    EXPECT_TRUE(log.contains("your session *** expired"));
+    testsupport::expectNoSecret(log, "row-token-0123456789");
+    testsupport::expectNoSecret(log, key);
+}
+
 TEST_F(ApiManagerTest, AWrongTokenHeaderIsAServerErrorForPostWithCustomToken) {
     EXPECT_TRUE(fails(api->PostWithCustomToken<messageprint>(Configuration::wallet, {{"id", userId()}},
                                                              "not-the-api-token")));
