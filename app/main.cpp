@@ -1,6 +1,5 @@
-#include "engine/core/log.h"
+#include "app/console.h"
 
-int main() {
-    engine::Log::info("quillnet: front-end not built yet");
-    return 0;
+int main(int argc, char** argv) {
+    return app::runMain(argc, argv);
 }

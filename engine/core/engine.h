@@ -24,7 +24,19 @@
 //
 // Singletons: keep `static engine::Handle<Service> instance;` and in awake(): if it exists and is
 // not this, engine::destroy(gameObject()) and return; else set it and engine::dontDestroyOnLoad(this).
-// A destroyed object gets no further callbacks except onDisable/onDestroy.
+// A destroyed object gets no further callbacks except onDisable/onDestroy (and onDestroy only if
+// awake ran). destroy() takes effect at the end of the frame; destroyImmediate() at once.
+//
+// References: raw pointers are fine for the moment; anything kept (fields to other objects,
+// callbacks, continuations, static instances) is a Handle<T> or wrapped with
+// engine::bound(owner, fn), which does nothing once `owner` is destroyed. Going through a dead
+// handle's -> throws engine::MissingReference (caught and logged per callback), never touches
+// freed memory. Handles may be copied on any thread but dereferenced on the main thread only.
+//
+// Hierarchy: Transform holds parent/children (setParent, find("A/B"), getChild, sibling index),
+// GameObject::find(path) finds active objects, GameObject::findAll / findObjectsOfType<T>(true)
+// include inactive ones. A Transform subclass (a UI rect) replaces the transform through
+// addComponent<Subclass>().
 //
 // Scenes: register builders once, then load by name or build index.
 //   engine::SceneManager::addToBuild("HomePage", [](engine::Scene&) { /* create objects */ });
@@ -40,6 +52,11 @@
 //
 // Frame order (FramePhase): timers, start, update, routines, lateUpdate, service hooks
 // (engine::FrameHook), scene loads, end-of-frame routines, deferred destroys, MainThreadQueue.
+//
+// Routines: `engine::Routine Fill() { ... co_await engine::waitSeconds(2); ... }` as a member,
+// started with startRoutine(Fill()); waits: nextFrame(), waitSeconds(), waitRealtime(),
+// endOfFrame(), waitUntil(), waitWhile(), a nested Routine, a RoutineHandle, an AsyncOperation,
+// std::move(task). They stop when the object is deactivated or destroyed.
 //
 // Tests: `engine::VirtualClock clock;` resets the engine and drives frames on a virtual clock:
 // clock.step(n), clock.advance(seconds), clock.runUntil(cond), clock.pumpUntil(cond, realTimeout)

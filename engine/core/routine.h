@@ -43,7 +43,8 @@ class RoutineHandle;
 
 // Return type of a routine: a coroutine started with Component::startRoutine(). Write routines as
 // member functions of the component that runs them (the routine ends before the component goes,
-// so `this` stays valid); never capture locals by reference in a routine lambda.
+// so `this` stays valid). A coroutine lambda must capture nothing: its captures die with the
+// lambda object, before the routine resumes; pass what it needs as parameters (by value).
 //
 //   engine::Routine Fill() {
 //       while (progress < 1) { progress += 0.1f; co_await engine::nextFrame(); }

@@ -52,8 +52,8 @@ public:
     // Build index of a scene in the build list, or -1.
     static int buildIndexInBuild(std::string_view name);
 
-    // At once: applied at this frame's scene phase when called during a frame, immediately otherwise.
-    // An unknown scene is logged and ignored.
+    // At once: immediately when called outside a frame; during a frame, at the next scene-load
+    // phase (this frame's, unless that has passed). An unknown scene is logged and ignored.
     static void loadScene(std::string_view name);
     static void loadScene(int buildIndex);
     // Over frames: progress climbs to 0.9, then activation waits for allowSceneActivation.

@@ -100,7 +100,8 @@ struct ResultSlot<void> {
 
 // An asynchronous operation with a result (or an error), written as a coroutine and awaited with
 // co_await from another Task or a Routine. Lazy: it starts when awaited or started. It resumes on
-// the main thread; a failure inside rethrows in the awaiter.
+// the main thread; a failure inside rethrows in the awaiter. Start and await tasks on the main
+// thread only. As with routines, a coroutine lambda must capture nothing (pass parameters).
 //
 //   engine::Task<Profile> load() {
 //       Reply r = co_await http.post(...);        // suspends; resumes on the main thread

@@ -59,6 +59,7 @@ struct Connection {
     asio::steady_timer pingTimer;
     asio::steady_timer closeTimer;
     std::uint64_t pingGeneration = 0;
+    std::chrono::steady_clock::time_point lastSeen;  // when the server last sent anything
     beast::flat_buffer buffer;
     websocket::response_type upgrade;
     std::deque<std::string> writes;
@@ -307,8 +308,9 @@ private:
     void onUpgrade(const std::shared_ptr<Connection>& c, beast::error_code ec) {
         if (c != conn_) return;
         if (ec) {
+            // The response object reads 200 until a response is parsed: only a declined upgrade has a real status.
             const unsigned status = c->upgrade.result_int();
-            if (status != 0 && status != 101) {
+            if (ec == websocket::error::upgrade_declined) {
                 attemptFailed(c, "WebSocket upgrade refused by " + where() + ": HTTP " + std::to_string(status));
             } else {
                 attemptFailed(c, "WebSocket handshake with " + where() + " failed: " + ec.message());
@@ -372,13 +374,27 @@ private:
         }
     }
 
-    void armPing(const std::shared_ptr<Connection>& c) {
+    // A connection is alive while anything arrives: a server busy sending a long burst queues its
+    // ping behind the burst, and that must not be mistaken for a dead server. Only silence for
+    // pingInterval + pingTimeout is.
+    void armPing(const std::shared_ptr<Connection>& c) { armPingAt(c, c->lastSeen + heartbeatLimit(c)); }
+
+    static std::chrono::milliseconds heartbeatLimit(const std::shared_ptr<Connection>& c) {
+        return c->handshake.pingInterval + c->handshake.pingTimeout;
+    }
+
+    void armPingAt(const std::shared_ptr<Connection>& c, std::chrono::steady_clock::time_point deadline) {
         const std::uint64_t generation = ++c->pingGeneration;
-        const auto limit = c->handshake.pingInterval + c->handshake.pingTimeout;
-        c->pingTimer.expires_after(limit);
-        c->pingTimer.async_wait([this, c, generation, limit](beast::error_code ec) {
+        c->pingTimer.expires_at(deadline);
+        c->pingTimer.async_wait([this, c, generation](beast::error_code ec) {
             if (ec || generation != c->pingGeneration || c != conn_) return;
-            Log::warning(label_ + "no ping from the server within " + std::to_string(limit.count()) +
+            const auto limit = heartbeatLimit(c);
+            const auto due = c->lastSeen + limit;
+            if (std::chrono::steady_clock::now() < due) {
+                armPingAt(c, due);
+                return;
+            }
+            Log::warning(label_ + "nothing from the server (not even a ping) within " + std::to_string(limit.count()) +
                          " ms: the connection is dead");
             transportLost(c, "ping timeout");
         });
@@ -402,6 +418,7 @@ private:
             transportLost(c, closed ? "transport close" : "transport error");
             return;
         }
+        c->lastSeen = std::chrono::steady_clock::now();
         const auto data = c->buffer.data();
         const std::string_view frame(static_cast<const char*>(data.data()), data.size());
         if (c->ws.got_text()) {
@@ -432,7 +449,6 @@ private:
         switch (packet->type) {
             case EioType::Ping:
                 send(c, "3" + std::string(packet->data));
-                armPing(c);
                 break;
             case EioType::Close:
                 Log::info(label_ + "the server closed the session");

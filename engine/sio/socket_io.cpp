@@ -375,7 +375,8 @@ void SioSocket::connect() {
     if (manager_.destroyed || connected_) return;
     joinEpoch_ = manager_.nextJoin();
     if (manager_.network) manager_.network->join(nsp_, joinEpoch_);
-    if (!manager_.opened) manager_.open();
+    // Also after a failed attempt with reconnection off: opening an open manager only wakes it.
+    manager_.open();
 }
 
 void SioSocket::disconnect() {

@@ -5,6 +5,8 @@
 // One SioManager per server address holds one connection on its own network thread; one
 // SioSocket per namespace rides on it. Every handler runs on the main thread, from
 // MainThreadQueue::drain(). Call every function here from the main thread.
+// A handler lives as long as its SioSubscription token; a scene object's handler should also be
+// wrapped with engine::bound(this, ...) so that it turns inert when its owner is destroyed.
 //
 //   engine::SioManager manager("https://host:8443");
 //   auto& table = manager.socket("/ander_bahar");
@@ -35,9 +37,10 @@ struct SioOptions {
 // One emitted argument: a text (sent as a JSON string) or a raw JSON value (number, object, ...).
 class SioArg {
 public:
-    SioArg(std::string text) : value_(std::move(text)) {}                     // NOLINT: texts convert
-    SioArg(const char* text) : value_(text ? text : "") {}                    // NOLINT
-    SioArg(std::string_view text) : value_(text) {}                           // NOLINT
+    // Texts convert implicitly, so that emit("name", {"text", other}) reads naturally.
+    SioArg(std::string text) : value_(std::move(text)) {}
+    SioArg(const char* text) : value_(text ? text : "") {}
+    SioArg(std::string_view text) : value_(text) {}
     static SioArg text(std::string text) { return SioArg(std::move(text)); }  // a string argument
     static SioArg json(std::string json) {                                    // a raw JSON value, checked at emit
         SioArg arg(std::move(json));
@@ -108,7 +111,7 @@ public:
     // False, with a log line, when the name or a text is not UTF-8 or a raw JSON argument is not JSON.
     bool emit(std::string_view event, const std::vector<SioArg>& args = {});
 
-    void connect();     // joins again after a disconnect (opens the manager when it is closed)
+    void connect();     // joins again after a disconnect (opens the manager, or retries its connection)
     void disconnect();  // leaves the namespace; no automatic re-join until connect()
 
 private:
@@ -129,12 +132,14 @@ private:
 class SioManager {
 public:
     explicit SioManager(std::string url, SioOptions options = {});  // does not connect yet
-    ~SioManager();  // closes; the network thread is joined and no handler of it runs afterwards
+    // Closes (waiting at most half a second for the server's goodbye) and joins the network thread;
+    // no handler of this manager runs afterwards, even for events already queued.
+    ~SioManager();
     SioManager(const SioManager&) = delete;
     SioManager& operator=(const SioManager&) = delete;
 
     SioSocket& socket(std::string_view nsp = "/");  // the namespace's socket, made and joined on first use
-    void open();    // starts connecting (no-op while open or connecting)
+    void open();    // starts connecting (no-op while connected, connecting or waiting to reconnect)
     void close();   // closes and stops reconnecting; joined sockets get "disconnect" ("io client disconnect")
     bool isOpen() const;              // open() called and close() not called since
     const std::string& url() const;   // the address given at construction

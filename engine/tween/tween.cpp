@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/frame_loop.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -32,7 +33,9 @@ void runCallback(const std::function<void()>& fn, const char* which) {
     }
 }
 
-double clockNow(bool unscaled) { return unscaled ? Time::unscaledTimeAsDouble() : Time::timeAsDouble(); }
+double clockNow(bool unscaled) {
+    return unscaled ? Time::unscaledTimeAsDouble() : Time::timeAsDouble();
+}
 
 }  // namespace
 
@@ -294,9 +297,25 @@ std::shared_ptr<PropertyTween<V>> makeProperty(Object* target, V to, float durat
     return s;
 }
 
-Vector3 mixVector(Vector3 a, Vector3 b, float t) { return Vector3::LerpUnclamped(a, b, t); }
-Quaternion mixRotation(Quaternion a, Quaternion b, float t) { return Quaternion::SlerpUnclamped(a, b, t); }
-float mixFloat(float a, float b, float t) { return a + (b - a) * t; }
+Vector3 mixVector(Vector3 a, Vector3 b, float t) {
+    return Vector3::LerpUnclamped(a, b, t);
+}
+Quaternion mixRotation(Quaternion a, Quaternion b, float t) {
+    return Quaternion::SlerpUnclamped(a, b, t);
+}
+float mixFloat(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
+// A tween belongs to `target` when it animates it, or, for an object, its transform.
+bool belongsTo(const TweenState& s, const Object* target) {
+    if (!s.target.wasSet()) return false;
+    const Object* t = s.target.get();
+    if (!t) return false;
+    if (t == target) return true;
+    auto* g = dynamic_cast<const GameObject*>(target);
+    return g && t == g->transform();
+}
 
 Tween missingTarget(const char* what) {
     Log::warning(std::string("tween ") + what + ": no target; nothing to animate");
@@ -354,19 +373,27 @@ void Tween::kill(bool complete) {
         state_->kill();
 }
 
-bool Tween::isActive() const { return state_ && state_->alive(); }
-bool Tween::isComplete() const { return state_ && state_->finished; }
+bool Tween::isActive() const {
+    return state_ && state_->alive();
+}
+bool Tween::isComplete() const {
+    return state_ && state_->finished;
+}
 float Tween::duration() const {
     if (!state_) return 0.0f;
     return state_->length() - state_->delay;
 }
-float Tween::elapsed() const { return state_ ? state_->elapsed : 0.0f; }
+float Tween::elapsed() const {
+    return state_ ? state_->elapsed : 0.0f;
+}
 
 // ---- Sequence ------------------------------------------------------------------------------------
 
 Sequence::Sequence(std::shared_ptr<detail::SequenceState> state) : Tween(std::move(state)) {}
 
-detail::SequenceState* Sequence::sequenceState() const { return static_cast<detail::SequenceState*>(state_.get()); }
+detail::SequenceState* Sequence::sequenceState() const {
+    return static_cast<detail::SequenceState*>(state_.get());
+}
 
 Sequence& Sequence::append(Tween tween) {
     if (auto* s = sequenceState(); s && s->canPlace(tween.state_)) s->place(s->totalDuration(), tween.state_);
@@ -379,7 +406,8 @@ Sequence& Sequence::join(Tween tween) {
 }
 
 Sequence& Sequence::insert(float time, Tween tween) {
-    if (auto* s = sequenceState(); s && s->canPlace(tween.state_)) s->place(std::max(0.0f, time), tween.state_);
+    if (auto* s = sequenceState(); s && s->canPlace(tween.state_))
+        s->place(std::max(0.0f, time), tween.state_);
     return *this;
 }
 
@@ -473,7 +501,8 @@ Tween Tweens::localRotate(Transform* target, Vector3 eulerDegrees, float duratio
     return localRotate(target, Quaternion::Euler(eulerDegrees), duration);
 }
 
-Tween Tweens::value(float from, float to, float duration, std::function<void(float)> onValue, const Object* owner) {
+Tween Tweens::value(float from, float to, float duration, std::function<void(float)> onValue,
+                    const Object* owner) {
     auto s = detail::makeProperty<float>(const_cast<Object*>(owner), to, duration);
     s->from = from;
     if (onValue) s->set = [fn = std::move(onValue)](Object*, float v) { fn(v); };
@@ -502,7 +531,7 @@ int Tweens::kill(const Object* target, bool complete) {
     if (!target) return 0;
     int n = 0;
     for (auto& s : detail::runner().topLevel()) {
-        if (!s->alive() || !s->target.wasSet() || s->target.get() != target) continue;
+        if (!s->alive() || !detail::belongsTo(*s, target)) continue;
         ++n;
         if (complete)
             s->finishNow();
@@ -528,10 +557,12 @@ int Tweens::killAll(bool complete) {
 bool Tweens::isTweening(const Object* target) {
     if (!target) return false;
     for (auto& s : detail::runner().topLevel())
-        if (s->alive() && s->target.wasSet() && s->target.get() == target) return true;
+        if (s->alive() && detail::belongsTo(*s, target)) return true;
     return false;
 }
 
-std::size_t Tweens::activeCount() { return detail::runner().topLevel().size(); }
+std::size_t Tweens::activeCount() {
+    return detail::runner().topLevel().size();
+}
 
 }  // namespace engine

@@ -32,6 +32,17 @@ struct SequenceState;
 //
 // This is a handle: copies refer to the same tween, and an empty or finished handle is safe to
 // use (its setters and kill() do nothing). Main thread only.
+//
+//   panel->transform()->setLocalScale(Vector3::zero());
+//   Tweens::scale(panel->transform(), 1.0f, 0.3f).setEase(Ease::OutBack);
+//   Tweens::scale(panel->transform(), 0.0f, 0.2f).setEase(Ease::InBack).onComplete([p =
+//   Handle<GameObject>(panel)] {
+//       if (p) p->setActive(false);
+//   });
+//   Tweens::delayedCall(0.2f, [this] { relabel(); }, this).setIgnoreTimeScale();   // real time, owner-bound
+//   auto seq = Tweens::sequence();
+//   seq.append(Tweens::localMove(coin, gather, 0.6f)).appendCallback([] { ... });
+//   // In a routine: co_await engine::waitUntil([t] { return !t.isActive(); });
 class Tween {
 public:
     Tween() = default;
@@ -96,7 +107,9 @@ class Tweens {
 public:
     // Local scale to `to`.
     static Tween scale(Transform* target, Vector3 to, float duration);
-    static Tween scale(Transform* target, float to, float duration) { return scale(target, Vector3{to, to, to}, duration); }
+    static Tween scale(Transform* target, float to, float duration) {
+        return scale(target, Vector3{to, to, to}, duration);
+    }
     // World position to `to`.
     static Tween move(Transform* target, Vector3 to, float duration);
     // Local position to `to`.
@@ -117,7 +130,8 @@ public:
     // An empty sequence to fill (with append, join, insert, ...).
     static Sequence sequence();
 
-    // Kills every tween of `target` that is not inside a sequence; returns how many.
+    // Kills every tween of `target` that is not inside a sequence; returns how many. The target of
+    // a transform tween is the transform; naming its object reaches them too.
     static int kill(const Object* target, bool complete = false);
     // Kills every tween that is not inside a sequence.
     static int killAll(bool complete = false);

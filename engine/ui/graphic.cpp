@@ -6,8 +6,12 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
-Canvas* Graphic::canvas() const { return getComponentInParent<Canvas>(true); }
+Canvas* Graphic::canvas() const {
+    return getComponentInParent<Canvas>(true);
+}
 
 }  // namespace engine

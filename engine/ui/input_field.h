@@ -33,7 +33,9 @@ public:
 
     ContentType contentType() const { return contentType_; }
     void setContentType(ContentType type);
-    bool isMasked() const { return contentType_ == ContentType::Password || contentType_ == ContentType::Pin; }
+    bool isMasked() const {
+        return contentType_ == ContentType::Password || contentType_ == ContentType::Pin;
+    }
     char asteriskChar() const { return asteriskChar_; }
     void setAsteriskChar(char c);
     // What the screen shows: the text, or one mask character per character for masked fields.

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-RectTransform* RectTransform::parentRect() const { return dynamic_cast<RectTransform*>(parent()); }
+RectTransform* RectTransform::parentRect() const {
+    return dynamic_cast<RectTransform*>(parent());
+}
 
 Rect RectTransform::rect() const {
     Vector2 parentSize{};
@@ -75,8 +77,8 @@ void RectTransform::setSizeWithCurrentAnchors(Axis axis, float size) {
 
 std::array<Vector3, 4> RectTransform::localCorners() const {
     Rect r = rect();
-    return {Vector3{r.xMin(), r.yMin(), 0.0f}, Vector3{r.xMin(), r.yMax(), 0.0f}, Vector3{r.xMax(), r.yMax(), 0.0f},
-            Vector3{r.xMax(), r.yMin(), 0.0f}};
+    return {Vector3{r.xMin(), r.yMin(), 0.0f}, Vector3{r.xMin(), r.yMax(), 0.0f},
+            Vector3{r.xMax(), r.yMax(), 0.0f}, Vector3{r.xMax(), r.yMin(), 0.0f}};
 }
 
 std::array<Vector3, 4> RectTransform::worldCorners() const {

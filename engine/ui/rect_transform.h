@@ -67,7 +67,8 @@ private:
 struct RectTransformUtility {
     // The screen point, cast along the view axis onto the rectangle's plane, in the rectangle's
     // local space. False when the rectangle is edge-on to the view.
-    static bool screenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint, Vector2& local);
+    static bool screenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   Vector2& local);
     // True when the screen point falls inside the rectangle.
     static bool rectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint);
 };

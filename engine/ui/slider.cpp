@@ -40,7 +40,9 @@ float Slider::normalizedValue() const {
     return Mathf::InverseLerp(minValue_, maxValue_, value_);
 }
 
-void Slider::setNormalizedValue(float share) { setValue(Mathf::Lerp(minValue_, maxValue_, share)); }
+void Slider::setNormalizedValue(float share) {
+    setValue(Mathf::Lerp(minValue_, maxValue_, share));
+}
 
 bool Slider::slide(float v) {
     if (!isInteractable()) return false;

@@ -31,8 +31,7 @@ struct MemberFunctionArg<R (C::*)(A) const> {
 };
 
 template <class A>
-inline constexpr bool isObjectPointerArg =
-    std::is_pointer_v<std::remove_cvref_t<A>> &&
+inline constexpr bool isObjectPointerArg = std::is_pointer_v<std::remove_cvref_t<A>>&&
     std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<A>>>>;
 
 inline void reportListenerFailure(const char* what) {
@@ -110,7 +109,7 @@ public:
 
     // Scene binding to `method` of `target`: a method taking nothing, or taking the event's arguments.
     template <class T, class M>
-        requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M>
+    requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M>
     void addSceneListener(T* target, M method) {
         auto s = std::make_shared<SceneListener>();
         s->target = Handle<Object>(target);
@@ -130,7 +129,7 @@ public:
     // Scene binding to a one-argument `method` of `target`, always called with `value` (an int,
     // float, bool, text, or a scene object held weakly: a destroyed object arrives as nullptr).
     template <class T, class M, class V>
-        requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M>
+    requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<M>
     void addSceneListener(T* target, M method, V&& value) {
         using Arg = typename detail::MemberFunctionArg<M>::Arg;
         auto s = std::make_shared<SceneListener>();
@@ -233,7 +232,8 @@ private:
         return r->id;
     }
     void copySceneFrom(const UIEvent& other) {
-        for (const auto& s : other.lists_->scene) lists_->scene.push_back(std::make_shared<SceneListener>(*s));
+        for (const auto& s : other.lists_->scene)
+            lists_->scene.push_back(std::make_shared<SceneListener>(*s));
     }
 
     std::shared_ptr<Lists> lists_;

@@ -8,9 +8,10 @@
 //
 // Commands ({"id": n, "cmd": ..., ...}):
 //   emit {nsp, event, args}            emit to every socket of the namespace
-//   emitMany {nsp, event, count, chunk, stamp}
+//   emitMany {nsp, event, count, chunk, intervalMs, stamp}
 //                                      count events with args [i] (and a CLOCK_MONOTONIC ns stamp as text),
-//                                      chunk events per turn of the event loop (default: all at once)
+//                                      chunk events per turn of the event loop (default: all at once),
+//                                      turns intervalMs apart (default: back to back)
 //   emitBinary {nsp, event}            an event whose argument is a buffer (a binary packet)
 //   raw {text} / rawBinary {bytes}     one raw WebSocket frame to every client
 //   kill                               drop every client's TCP connection without a goodbye
@@ -109,7 +110,7 @@ function waitFor(predicate, timeoutMs) {
   });
 }
 
-function emitMany({ nsp, event, count, chunk, stamp }) {
+function emitMany({ nsp, event, count, chunk, intervalMs, stamp }) {
   const target = io.of(nsp);
   const step = chunk && chunk > 0 ? chunk : count;
   return new Promise((resolve) => {
@@ -120,8 +121,9 @@ function emitMany({ nsp, event, count, chunk, stamp }) {
         if (stamp) target.emit(event, i, String(process.hrtime.bigint()));
         else target.emit(event, i);
       }
-      if (i < count) setImmediate(turn);
-      else resolve();
+      if (i >= count) resolve();
+      else if (intervalMs > 0) setTimeout(turn, intervalMs);
+      else setImmediate(turn);
     };
     turn();
   });

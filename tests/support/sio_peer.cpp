@@ -59,8 +59,15 @@ void SioPeer::emit(const std::string& nsp, const std::string& event, nlohmann::j
     command({{"cmd", "emit"}, {"nsp", nsp}, {"event", event}, {"args", std::move(args)}});
 }
 
-void SioPeer::emitMany(const std::string& nsp, const std::string& event, int count, int chunk, bool stamp) {
-    command({{"cmd", "emitMany"}, {"nsp", nsp}, {"event", event}, {"count", count}, {"chunk", chunk}, {"stamp", stamp}},
+void SioPeer::emitMany(const std::string& nsp, const std::string& event, int count, int chunk, bool stamp,
+                       int intervalMs) {
+    command({{"cmd", "emitMany"},
+             {"nsp", nsp},
+             {"event", event},
+             {"count", count},
+             {"chunk", chunk},
+             {"stamp", stamp},
+             {"intervalMs", intervalMs}},
             std::chrono::seconds(120));
 }
 

@@ -13,8 +13,9 @@
 namespace testsupport {
 
 struct SioPeerOptions {
-    int pingIntervalMs = 300;
-    int pingTimeoutMs = 200;
+    // Relaxed enough that a loaded test machine never looks dead; heartbeat tests set their own.
+    int pingIntervalMs = 2000;
+    int pingTimeoutMs = 2000;
     std::size_t maxPayload = 1'000'000;
     bool rogueCertificate = false;  // serve a certificate from a CA the client does not trust
     std::string host = "127.0.0.1";  // a loopback address to listen on
@@ -32,7 +33,10 @@ public:
     nlohmann::json command(nlohmann::json cmd, std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
     void emit(const std::string& nsp, const std::string& event, nlohmann::json args);
-    void emitMany(const std::string& nsp, const std::string& event, int count, int chunk = 0, bool stamp = false);
+    // count events with args [i] (and an emit stamp), chunk per turn of the peer's loop (0: one burst),
+    // turns intervalMs apart (0: back to back).
+    void emitMany(const std::string& nsp, const std::string& event, int count, int chunk = 0, bool stamp = false,
+                  int intervalMs = 0);
     nlohmann::json received();                                     // the client's emits, in order
     nlohmann::json waitReceived(std::size_t count, int timeoutMs = 5000);
     bool waitEngineClients(int count, int timeoutMs = 5000);

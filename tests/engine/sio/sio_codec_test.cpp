@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/sio/sio_codec.h"
 
 namespace {
@@ -197,6 +199,44 @@ TEST(SioCodec, BackoffGrowsWithJitterUpToTheCap) {
     backoff.reset();
     EXPECT_EQ(backoff.next(1.0), 1500ms);
     EXPECT_EQ(Backoff(1000ms, 5000ms, 0.0).next(0.9), 1000ms) << "no randomization, no jitter";
+}
+
+// Hostile servers send anything: mutated packets must be refused or parsed, never read out of bounds
+// (the sanitizer build runs this), and whatever parses must give the same arguments twice.
+TEST(SioCodec, MutatedPacketsNeverBreakTheParser) {
+    const std::vector<std::string> seeds{
+        R"(2/ander_bahar,["ander_bahar_status","{\"game_data\":[]}",15,{"a":[1,2.5e3,null,true]}])",
+        R"(0/ander_bahar,{"sid":"abc"})", R"(4/ander_bahar,{"message":"no"})", R"(51-/a,["b",{"_placeholder":true,"num":0}])",
+        R"(2["x","\ud83c\udca1\n"])", R"(3/a,12[])"};
+    for (const auto& seed : seeds) ASSERT_TRUE(parseSioPacket(seed).packet) << seed;
+    static constexpr char kSyntax[] = "[]{}\\\",:0-/u";
+    std::mt19937 rng(12345);
+    std::size_t parsed = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string data = seeds[rng() % seeds.size()];
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits && !data.empty(); ++e) {
+            const std::size_t at = rng() % data.size();
+            switch (rng() % 4) {
+                case 0: data[at] = static_cast<char>(rng() % 256); break;
+                case 1: data.erase(at, 1 + rng() % 3); break;
+                case 2: data.insert(at, 1, kSyntax[rng() % (sizeof kSyntax - 1)]); break;
+                default: data.resize(at); break;
+            }
+        }
+        const auto first = parseSioPacket(data);
+        const auto second = parseSioPacket(data);
+        ASSERT_EQ(first.packet.has_value(), second.packet.has_value());
+        if (first.packet) {
+            ++parsed;
+            EXPECT_EQ(first.packet->args, second.packet->args);
+        } else {
+            EXPECT_FALSE(first.error.empty());
+        }
+        (void)parseEioHandshake(data);
+        (void)splitJsonArray(data);
+    }
+    EXPECT_GT(parsed, 0u);
 }
 
 TEST(SioCodec, Namespaces) {

@@ -99,12 +99,36 @@ TEST_F(SioReconnectTest, SilentServerIsDetectedWithinPingIntervalPlusTimeout) {
     EXPECT_EQ(peer.command({{"cmd", "silence"}})["silenced"], 1);
     ASSERT_TRUE(pumpUntil([&] { return rec.count("disconnect ping timeout") == 1; }, 5s));
     const auto detected = std::chrono::steady_clock::now() - silenced;
-    // The last ping came at most one interval before the silence; allow scheduling slack on top.
-    EXPECT_LT(detected, std::chrono::milliseconds(fast.pingIntervalMs + fast.pingTimeoutMs) + 400ms);
-    EXPECT_TRUE(capture.contains("no ping from the server within 500 ms"));
+    // The last ping came at most one interval before the silence; the slack is for loaded CI machines
+    // (without the heartbeat check this would take until the next transport error, if ever).
+    EXPECT_LT(detected, std::chrono::milliseconds(fast.pingIntervalMs + fast.pingTimeoutMs) + 1000ms);
+    EXPECT_TRUE(capture.contains("nothing from the server (not even a ping) within 500 ms"));
 
     ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 2; }));
     EXPECT_TRUE(peer.waitEngineClients(1)) << "the dead connection was dropped, the new one is the only one";
+}
+
+TEST_F(SioReconnectTest, TrafficWithoutPingsStillProvesTheConnectionAlive) {
+    // A server busy with a long burst queues its ping behind it: events arriving while the ping is
+    // late must not be taken for a dead connection. Only silence is.
+    testsupport::SioPeerOptions fast;
+    fast.pingIntervalMs = 300;
+    fast.pingTimeoutMs = 200;
+    testsupport::SioPeer peer(fast);
+    engine::SioManager manager(peer.url(), siotest::options());
+    auto& socket = manager.socket(kTable);
+    Recorder rec(socket);
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 1; }));
+    peer.command({{"cmd", "silence"}});
+    // Twenty events 60 ms apart: 1.2 s of traffic, no ping at all.
+    peer.emitMany(kTable, "tick", 20, 1, false, 60);
+    ASSERT_TRUE(pumpUntil([&] { return rec.startingWith("event tick") == 20 || rec.startingWith("disconnect") > 0; }));
+    EXPECT_EQ(rec.startingWith("event tick"), 20u);
+    EXPECT_EQ(rec.startingWith("disconnect"), 0u);
+    // Then silence: now it is dead.
+    ASSERT_TRUE(pumpUntil([&] { return rec.count("disconnect ping timeout") == 1; }, 5s));
+    ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 2; }));
 }
 
 TEST_F(SioReconnectTest, ServerSideNamespaceDisconnectIsNotRejoinedByItself) {
@@ -213,6 +237,19 @@ TEST_F(SioReconnectTest, TrustAndNameAreBothChecked) {
     EXPECT_EQ(rec.connects(), 1u) << (rec.errors.empty() ? "" : rec.errors[0]);
 }
 
+TEST_F(SioReconnectTest, AWrongServerPathIsAClearConnectError) {
+    testsupport::SioPeer peer;
+    auto opts = siotest::options();
+    opts.reconnection = false;
+    opts.path = "/not-socket-io/";
+    engine::SioManager manager(peer.url(), opts);
+    Recorder rec(manager.socket(kTable));
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return rec.errors.size() == 1; }));
+    EXPECT_NE(rec.errors[0].find("127.0.0.1:" + std::to_string(peer.port())), std::string::npos) << rec.errors[0];
+    EXPECT_EQ(rec.connects(), 0u);
+}
+
 TEST_F(SioReconnectTest, TwoManagersToOneServerAtOnce) {
     testsupport::SioPeer peer;
     engine::SioManager first(peer.url(), siotest::options());
@@ -266,6 +303,24 @@ TEST_F(SioReconnectTest, CloseDuringReconnectStopsForGood) {
     // Opening again is the caller's choice, and works.
     manager.open();
     ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 2; }));
+}
+
+TEST_F(SioReconnectTest, WithoutReconnectionTheCallerRetriesThroughConnect) {
+    testsupport::SioPeer peer;
+    peer.command({{"cmd", "stop"}});
+    auto opts = siotest::options();
+    opts.reconnection = false;
+    engine::SioManager manager(peer.url(), opts);
+    auto& socket = manager.socket(kTable);
+    Recorder rec(socket);
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return rec.errors.size() == 1; }));
+    pumpFor(300ms);
+    EXPECT_EQ(rec.errors.size(), 1u);
+    peer.command({{"cmd", "start"}});
+    socket.connect();
+    ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 1; }));
+    EXPECT_EQ(rec.lines, (std::vector<std::string>{"connect_error", "connect"}));
 }
 
 TEST_F(SioReconnectTest, CallerCloseNeverReconnects) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/object.h"
 #include "engine/sio/socket_io.h"
 #include "tests/engine/sio/recorder.h"
 #include "tests/support/secrets.h"
@@ -147,14 +148,20 @@ TEST_F(SioTest, EmitsBeforeConnectAreBufferedAndSentInOrder) {
 }
 
 TEST_F(SioTest, HighRateEventsArriveCompleteAndInOrder) {
-    engine::SioManager manager(peer.url(), siotest::options());
+    // Heartbeats at their usual pace: a loaded machine may hold the server's burst loop for longer
+    // than the short test heartbeat, which is its own test.
+    testsupport::SioPeerOptions usual;
+    usual.pingIntervalMs = 25000;
+    usual.pingTimeoutMs = 20000;
+    testsupport::SioPeer busy(usual);
+    engine::SioManager manager(busy.url(), siotest::options());
     auto& socket = manager.socket(kTable);
     std::vector<long> seen;
     seen.reserve(20000);
     auto sub = socket.on("tick", [&](const engine::SioArgs& args) { seen.push_back(std::stol(args.at(0))); });
     manager.open();
     ASSERT_TRUE(pumpUntil([&] { return socket.connected(); }));
-    peer.emitMany(kTable, "tick", 20000);
+    busy.emitMany(kTable, "tick", 20000);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 20000; }, 60s)) << seen.size();
     pumpFor(50ms);
     ASSERT_EQ(seen.size(), 20000u);
@@ -277,6 +284,27 @@ TEST_F(SioTest, EventsOnlyReachHandlersStillRegistered) {
     peer.emit(kTable, "status", nlohmann::json::array({"2"}));
     ASSERT_TRUE(pumpUntil([&] { return kept == 2; }));
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(SioTest, HandlersBoundToADestroyedSceneObjectAreNotCalled) {
+    struct Table : engine::Object {
+        int statuses = 0;
+    };
+    engine::SioManager manager(peer.url(), siotest::options());
+    auto& socket = manager.socket(kTable);
+    auto table = std::make_unique<Table>();
+    int total = 0;
+    auto sub = socket.on("status", engine::bound(table.get(), [t = table.get()](const engine::SioArgs&) { ++t->statuses; }));
+    auto count = socket.on("status", [&](const engine::SioArgs&) { ++total; });
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return socket.connected(); }));
+    peer.emit(kTable, "status", nlohmann::json::array({"1"}));
+    ASSERT_TRUE(pumpUntil([&] { return total == 1; }));
+    EXPECT_EQ(table->statuses, 1);
+
+    table.reset();  // the token stays; the owner's handle turns it inert
+    peer.emit(kTable, "status", nlohmann::json::array({"2"}));
+    ASSERT_TRUE(pumpUntil([&] { return total == 2; }));
 }
 
 TEST_F(SioTest, AThrowingHandlerIsLoggedAndTheOthersStillRun) {

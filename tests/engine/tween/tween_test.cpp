@@ -21,7 +21,9 @@ protected:
     engine::VirtualClock clock{kFrame};
 };
 
-float scaleX(GameObject* g) { return g->transform()->localScale().x; }
+float scaleX(GameObject* g) {
+    return g->transform()->localScale().x;
+}
 
 // ---- timing and shape -------------------------------------------------------------------------
 
@@ -30,7 +32,9 @@ TEST_F(TweenTest, PopupScaleWithOutBackOvershootsAndEndsOnTimeAtItsTarget) {
     Vector3 target = panel->transform()->localScale();  // the panel's size: 1
     panel->transform()->setLocalScale(Vector3::zero());
     int completions = 0;
-    auto tween = Tweens::scale(panel->transform(), target, 0.3f).setEase(Ease::OutBack).onComplete([&] { ++completions; });
+    auto tween = Tweens::scale(panel->transform(), target, 0.3f).setEase(Ease::OutBack).onComplete([&] {
+        ++completions;
+    });
 
     float highest = 0.0f;
     for (int frame = 1; frame <= 17; ++frame) {
@@ -188,6 +192,18 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweens) {
     EXPECT_EQ(Tweens::kill(a->transform()), 0);
 }
 
+TEST_F(TweenTest, KillingAnObjectReachesTheTweensOfItsTransform) {
+    auto* go = GameObject::create("Chip");
+    auto* other = GameObject::create("Other");
+    Tweens::scale(go->transform(), 1.2f, 1.0f);
+    Tweens::value(
+        0.0f, 1.0f, 1.0f, [](float) {}, other);  // owned by another object
+    EXPECT_TRUE(Tweens::isTweening(go));
+    EXPECT_EQ(Tweens::kill(go), 1);
+    EXPECT_EQ(Tweens::kill(other->transform()), 0);  // the owner is the object itself, not its transform
+    EXPECT_EQ(Tweens::kill(other), 1);
+}
+
 TEST_F(TweenTest, KillWithCompletionJumpsToTheEndAndRunsTheCallback) {
     auto* go = GameObject::create("Panel");
     std::vector<std::string> order;
@@ -235,8 +251,10 @@ TEST_F(TweenTest, OwnedValueTweensAndDelayedCallsEndWithTheirOwner) {
     auto* owner = GameObject::create("Screen");
     std::vector<float> values;
     bool called = false, freeCalled = false;
-    Tweens::value(0.0f, 1.0f, 1.0f, [&](float v) { values.push_back(v); }, owner);
-    Tweens::delayedCall(2.0f, [&] { called = true; }, owner);
+    Tweens::value(
+        0.0f, 1.0f, 1.0f, [&](float v) { values.push_back(v); }, owner);
+    Tweens::delayedCall(
+        2.0f, [&] { called = true; }, owner);
     Tweens::delayedCall(2.0f, [&] { freeCalled = true; });
     clock.advance(0.5f);
     ASSERT_FALSE(values.empty());
@@ -275,13 +293,16 @@ TEST_F(TweenTest, SequencePlacesItsItemsOnOneTimeline) {
     std::vector<std::string> order;
     auto log = [&](std::string what) {
         return [&order, what, go] {
-            order.push_back(what + "@" + std::to_string(engine::Time::frameCount()) + " x=" +
-                            std::to_string(static_cast<int>(go->transform()->localPosition().x)));
+            order.push_back(what + "@" + std::to_string(engine::Time::frameCount()) +
+                            " x=" + std::to_string(static_cast<int>(go->transform()->localPosition().x)));
         };
     };
     auto seq = Tweens::sequence();
-    seq.append(Tweens::localMove(go->transform(), {6, 0, 0}, 0.1f).setEase(Ease::Linear).onComplete(log("move1")))
-        .append(Tweens::localMove(go->transform(), {12, 0, 0}, 0.2f).setEase(Ease::Linear).onStart(log("move2 starts")))
+    seq.append(
+           Tweens::localMove(go->transform(), {6, 0, 0}, 0.1f).setEase(Ease::Linear).onComplete(log("move1")))
+        .append(Tweens::localMove(go->transform(), {12, 0, 0}, 0.2f)
+                    .setEase(Ease::Linear)
+                    .onStart(log("move2 starts")))
         .join(Tweens::scale(go->transform(), 2.0f, 0.1f).onComplete(log("scale")))
         .appendInterval(0.1f)
         .appendCallback(log("callback"))
@@ -291,8 +312,8 @@ TEST_F(TweenTest, SequencePlacesItsItemsOnOneTimeline) {
 
     clock.advance(0.5f);
     // Frame numbers at 60 per second: 0.05 s = frame 3, 0.1 s = 6, 0.2 s = 12, 0.3 s = 18, 0.4 s = 24.
-    EXPECT_EQ(order, (std::vector<std::string>{"inserted@3 x=3", "move1@6 x=6", "move2 starts@6 x=6", "scale@12 x=9",
-                                               "callback@24 x=12", "sequence@24 x=12"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"inserted@3 x=3", "move1@6 x=6", "move2 starts@6 x=6",
+                                               "scale@12 x=9", "callback@24 x=12", "sequence@24 x=12"}));
     EXPECT_EQ(scaleX(go), 2.0f);
     EXPECT_FALSE(seq.isActive());
 }
@@ -301,14 +322,17 @@ TEST_F(TweenTest, OneLongFrameRunsTheWholeSequenceInTimeOrder) {
     auto* go = GameObject::create("Coin");
     std::vector<std::string> order;
     auto seq = Tweens::sequence();
-    seq.insert(0.0f, Tweens::localMove(go->transform(), {1, 0, 0}, 0.5f).onComplete([&] { order.push_back("first"); }));
+    seq.insert(0.0f, Tweens::localMove(go->transform(), {1, 0, 0}, 0.5f).onComplete([&] {
+        order.push_back("first");
+    }));
     seq.insert(0.5f, Tweens::localMove(go->transform(), {2, 0, 0}, 0.5f)
                          .onStart([&] { order.push_back("second starts"); })
                          .onComplete([&] { order.push_back("second"); }));
     seq.insertCallback(0.7f, [&] { order.push_back("callback at 0.7"); });
     seq.onComplete([&] { order.push_back("done"); });
     clock.stepFrame(10.0f);
-    EXPECT_EQ(order, (std::vector<std::string>{"first", "second starts", "callback at 0.7", "second", "done"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"first", "second starts", "callback at 0.7", "second", "done"}));
     EXPECT_EQ(go->transform()->localPosition().x, 2.0f);
 }
 
@@ -375,7 +399,8 @@ TEST_F(TweenTest, ARunningTweenCannotJoinASequence) {
 TEST_F(TweenTest, ThrowingCallbacksAreLoggedAndTheTweenEnds) {
     engine::LogCapture log;
     auto* go = GameObject::create("A");
-    auto tween = Tweens::scale(go->transform(), 2.0f, 0.1f).onUpdate([] { throw std::runtime_error("bad update"); });
+    auto tween =
+        Tweens::scale(go->transform(), 2.0f, 0.1f).onUpdate([] { throw std::runtime_error("bad update"); });
     clock.advance(0.2f);
     EXPECT_TRUE(log.contains("bad update"));
     EXPECT_EQ(scaleX(go), 2.0f);
@@ -449,7 +474,8 @@ TEST(EaseCurves, SampleValues) {
         {Ease::OutCirc, 0.5f, 0.8660254f},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(engine::evaluateEase(c.ease, c.t), c.expected, 1e-6f) << engine::easeName(c.ease) << " " << c.t;
+        EXPECT_NEAR(engine::evaluateEase(c.ease, c.t), c.expected, 1e-6f)
+            << engine::easeName(c.ease) << " " << c.t;
     // The back curves take the overshoot given.
     EXPECT_NEAR(engine::evaluateEase(Ease::OutBack, 0.5f, 0.0f), 0.875f, 1e-6f);
 }

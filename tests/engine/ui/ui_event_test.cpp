@@ -85,7 +85,7 @@ TEST_F(UIEventTest, ListenersChangingTheListWhileItRuns) {
     engine::UIEvent<>::ListenerId second = 0;
     event.addListener([&] {
         calls.push_back("first");
-        event.removeListener(second);                                  // not yet called: skipped
+        event.removeListener(second);                                   // not yet called: skipped
         event.addListener([] { calls.push_back("added meanwhile"); });  // waits for the next invoke
     });
     second = event.addListener([] { calls.push_back("second"); });
@@ -160,7 +160,7 @@ TEST_F(UIEventTest, InstantiateCopiesSceneBindingsIntoTheCopyButNotRuntimeListen
     auto* label = GameObject::create("Label", row);
     auto* button = row->addComponent<Button>();
     button->onClick.addSceneListener(rowScreen, &Screen::OnPanel, label);  // inside the template
-    button->onClick.addSceneListener(outside, &Screen::OnIndex, 1);       // outside it
+    button->onClick.addSceneListener(outside, &Screen::OnIndex, 1);        // outside it
     button->onClick.addListener([] { calls.push_back("runtime"); });
 
     auto* copy = engine::instantiate(button, list->transform());

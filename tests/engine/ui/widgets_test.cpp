@@ -110,7 +110,8 @@ TEST_F(Widgets, SliderWholeNumbersRoundHalfToEven) {
     auto* slider = GameObject::create("Count")->addComponent<engine::Slider>();
     slider->setMaxValue(10.0f);
     slider->setWholeNumbers(true);
-    const std::pair<float, float> cases[] = {{2.5f, 2.0f}, {3.5f, 4.0f}, {3.49f, 3.0f}, {9.6f, 10.0f}, {12.0f, 10.0f}};
+    const std::pair<float, float> cases[] = {
+        {2.5f, 2.0f}, {3.5f, 4.0f}, {3.49f, 3.0f}, {9.6f, 10.0f}, {12.0f, 10.0f}};
     for (auto [in, out] : cases) {
         slider->setValue(in);
         EXPECT_EQ(slider->value(), out) << in;
@@ -184,12 +185,9 @@ TEST_F(Widgets, TypingKeepsOnlyWhatTheContentTypeAllows) {
         const char* kept;
     };
     const Case cases[] = {
-        {CT::Standard, "any text 12", "any text 12"},
-        {CT::IntegerNumber, "-12a3-4", "-1234"},
-        {CT::DecimalNumber, "1.2.5x", "1.25"},
-        {CT::Pin, "12-34", "1234"},
-        {CT::Alphanumeric, "ab c_1", "abc1"},
-        {CT::Password, "pa ss", "pa ss"},
+        {CT::Standard, "any text 12", "any text 12"}, {CT::IntegerNumber, "-12a3-4", "-1234"},
+        {CT::DecimalNumber, "1.2.5x", "1.25"},        {CT::Pin, "12-34", "1234"},
+        {CT::Alphanumeric, "ab c_1", "abc1"},         {CT::Password, "pa ss", "pa ss"},
     };
     for (const auto& c : cases) {
         input->setContentType(c.type);

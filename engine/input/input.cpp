@@ -1,0 +1,48 @@
+#include "engine/input/input.h"
+
+#include <array>
+#include <cstddef>
+
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Tab) + 1;
+
+// The frame in which each key was last down (0: never). A press made during frame N, or between
+// frames N and N + 1, is down in frame N + 1.
+std::array<int, kKeys>& downFrames() {
+    static std::array<int, kKeys> frames{};
+    return frames;
+}
+
+int downFrame(KeyCode key) {
+    return downFrames()[static_cast<std::size_t>(key)];
+}
+
+}  // namespace
+
+bool Input::getKeyDown(KeyCode key) {
+    int f = downFrame(key);
+    return f != 0 && Time::frameCount() == f;
+}
+
+bool Input::getKey(KeyCode key) {
+    return getKeyDown(key);
+}
+
+bool Input::getKeyUp(KeyCode key) {
+    int f = downFrame(key);
+    return f != 0 && Time::frameCount() == f + 1;
+}
+
+void Input::pressKey(KeyCode key) {
+    downFrames()[static_cast<std::size_t>(key)] = Time::frameCount() + 1;
+}
+
+void Input::reset() {
+    downFrames().fill(0);
+}
+
+}  // namespace engine
