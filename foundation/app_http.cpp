@@ -2,11 +2,15 @@
 
 #include <utility>
 
+#include "engine/core/main_thread_queue.h"
 #include "foundation/configuration.h"
 
 namespace Quillnet {
 
 engine::HttpClient& AppHttpClient() {
+    // The queue must outlive the client: requests still in flight when the process ends report
+    // their abandonment through it while the client is torn down.
+    (void)engine::MainThreadQueue::instance();
     engine::HttpClient& client = engine::HttpClient::shared();
     if (client.options().caFile != Configuration::CaFile()) {
         engine::HttpClientOptions options = client.options();

@@ -190,10 +190,10 @@ TEST_F(ApiManagerTest, AnUntrustedCertificateIsATransportError) {
 }
 
 TEST_F(ApiManagerTest, ASecondClientDestroysItselfAndRequestsGoThroughTheFirst) {
-    APIManager* second = testsupport::spawn<APIManager>("APIManager");
+    engine::Handle<APIManager> second = testsupport::spawn<APIManager>("APIManager");
     clock.step();
     EXPECT_EQ(APIManager::Instance.get(), api);
-    EXPECT_FALSE(engine::Handle<APIManager>(second).exists());
+    EXPECT_FALSE(second.exists());
 
     engine::SceneManager::addToBuild("Other", [](engine::Scene&) {});
     engine::SceneManager::loadScene("Other");

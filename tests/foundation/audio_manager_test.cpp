@@ -217,9 +217,9 @@ TEST_F(AudioManagerTest, VolumesReachTheBackgroundAndEveryEffectSource) {
 
 TEST_F(AudioManagerTest, ASecondServiceDestroysItselfAndTheFirstSurvivesSceneChanges) {
     AudioManager* audio = makeService();
-    AudioManager* second = testsupport::spawn<AudioManager>("AudioManager");
+    engine::Handle<AudioManager> second = testsupport::spawn<AudioManager>("AudioManager");
     clock.step();
-    EXPECT_FALSE(engine::Handle<AudioManager>(second).exists());
+    EXPECT_FALSE(second.exists());
     engine::SceneManager::addToBuild("Other", [](engine::Scene&) {});
     engine::SceneManager::loadScene("Other");
     clock.step();
@@ -251,9 +251,9 @@ TEST_F(AudioManagerTest, ThePoolCopiesItsTemplateFiveTimes) {
         EXPECT_FLOAT_EQ(s->volume(), 0.3f);
         EXPECT_FALSE(s->isPlaying());
     }
-    auto* second = engine::GameObject::create("Pool")->addComponent<AudioSourcePool>();
+    engine::Handle<AudioSourcePool> second = engine::GameObject::create("Pool")->addComponent<AudioSourcePool>();
     clock.step();
-    EXPECT_FALSE(engine::Handle<AudioSourcePool>(second).exists());
+    EXPECT_FALSE(second.exists());
     EXPECT_EQ(AudioSourcePool::Instance.get(), pool);
 }
 

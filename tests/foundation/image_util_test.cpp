@@ -285,9 +285,9 @@ TEST_F(GalleryPickTest, TheScreenIsTouchedOnlyThroughTheMainThreadQueue) {
 }
 
 TEST_F(GalleryPickTest, ASecondImageServiceDestroysItself) {
-    auto* second = testsupport::spawn<ImageUtil>("ImageUtil");
+    engine::Handle<ImageUtil> second = testsupport::spawn<ImageUtil>("ImageUtil");
     clock.step();
-    EXPECT_FALSE(engine::Handle<ImageUtil>(second).exists());
+    EXPECT_FALSE(second.exists());
     EXPECT_EQ(ImageUtil::Instance(), images);
     EXPECT_FALSE(images->bannerloaded);
     EXPECT_FALSE(images->isGuest);

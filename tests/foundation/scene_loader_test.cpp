@@ -200,10 +200,10 @@ TEST_F(SceneLoaderTest, DestroyingTheLoaderDuringTheHoldLetsTheSceneActivate) {
 }
 
 TEST_F(SceneLoaderTest, ASecondLoaderDestroysItselfAndTheFirstSurvivesSceneChanges) {
-    SceneLoader* second = testsupport::spawn<SceneLoader>("SceneLoader");
+    engine::Handle<SceneLoader> second = testsupport::spawn<SceneLoader>("SceneLoader");
     clock.step();
     EXPECT_EQ(SceneLoader::Instance.get(), loader);
-    EXPECT_FALSE(engine::Handle<SceneLoader>(second).exists());
+    EXPECT_FALSE(second.exists());
     bool completed = false;
     loadRecording(1, &completed);
     EXPECT_EQ(SceneLoader::Instance.get(), loader);

@@ -146,14 +146,14 @@ TEST_F(SmallUtilitiesTest, ActionsWaitForADispatcherAndALaterDispatcherDrainsUnr
     clock.step();
     EXPECT_EQ(ran, 1);
 
-    auto* later = testsupport::spawn<MainThreadDispatcher>("Dispatcher");
+    engine::Handle<MainThreadDispatcher> later = testsupport::spawn<MainThreadDispatcher>("Dispatcher");
     EXPECT_EQ(MainThreadDispatcher::Instance.get(), first);
     engine::destroy(first->gameObject());
     clock.step();
     MainThreadDispatcher::Enqueue([&] { ++ran; });
     clock.step();
     EXPECT_EQ(ran, 2);
-    EXPECT_TRUE(engine::Handle<MainThreadDispatcher>(later).exists());
+    EXPECT_TRUE(later.exists());
 }
 
 TEST_F(SmallUtilitiesTest, AFailingActionIsLoggedAndTheRestStillRun) {
@@ -216,10 +216,10 @@ TEST_F(SmallUtilitiesTest, TheLoaderKeepsTheAppAwakeAndLoadsScenesByName) {
     EXPECT_EQ(engine::device::Screen::instance().sleepTimeout(), engine::device::sleep_timeout::kNeverSleep);
     EXPECT_EQ(LoaderUtil::instance.get(), loader);
 
-    auto* second = testsupport::spawn<LoaderUtil>("LoaderUtil");
+    engine::Handle<LoaderUtil> second = testsupport::spawn<LoaderUtil>("LoaderUtil");
     loader->LoadScene("LoginRegister");
     ASSERT_TRUE(clock.runUntil([] { return engine::SceneManager::activeSceneName() == "LoginRegister"; }, 2.0f));
-    EXPECT_FALSE(engine::Handle<LoaderUtil>(second).exists());
+    EXPECT_FALSE(second.exists());
     EXPECT_EQ(LoaderUtil::instance.get(), loader);
 
     loader->ShowToast("hello");

@@ -265,9 +265,9 @@ TEST_F(SpriteManagerTest, ASecondCacheDestroysItselfWithoutARefreshOfItsOwn) {
     storeSession();
     SpriteManager* cache = makeCache();
     ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/api/User/profile").size() == 1; }));
-    auto* second = makeCache();
+    engine::Handle<SpriteManager> second = makeCache();
     clock.pumpUntil([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_FALSE(engine::Handle<SpriteManager>(second).exists());
+    EXPECT_FALSE(second.exists());
     EXPECT_EQ(SpriteManager::Instance.get(), cache);
     EXPECT_EQ(sandbox.requests("/api/User/profile").size(), 1u);
 }
