@@ -12,6 +12,7 @@
 #include "foundation/common_util.h"
 #include "foundation/configuration.h"
 #include "foundation/loader_util.h"
+#include "foundation/log_redaction.h"
 #include "foundation/records/messageprint.h"
 #include "foundation/sprite_manager.h"
 #include "lobby/account_store.h"
@@ -173,7 +174,7 @@ engine::Routine Profile::UpdateWallet() {
     request.url = Configuration::wallet;
     request.form = {{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
     request.state = lastWalletRefresh = std::make_shared<EngineRequestState>();
-    request.onBody = [](const std::string& body) { engine::Log::info("Res_Value + GetWallet: " + body); };
+    request.onBody = [](const std::string& body) { engine::Log::info("Res_Value + GetWallet: " + RedactForLog(body)); };
     // Through a handle: the routine may run on another component than the one it redraws.
     request.onSuccess = [self = engine::makeHandle(this)](Wallet& reply) {
         auto& store = engine::DeviceStore::instance();

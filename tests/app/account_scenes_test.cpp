@@ -87,6 +87,8 @@ TEST_F(AccountScenes, TheLoginScriptEndsOnTheHomeScreenWithTheBalanceShown) {
 }
 
 TEST_F(AccountScenes, RegisterWithAWrongLengthOtpThenTheRightOneRefreshTheWalletAndLogOut) {
+    sandbox.script("/api/User/wallet", {{"json", {{"message", "Success"}, {"wallet", "55.00"}, {"winning_wallet", "5.00"},
+                                                  {"unutilized_wallet", "50.00"}, {"bonus_wallet", "0.00"}, {"code", 200}}}});
     Session s = run(R"(wait-until-scene LoginRegister
 tap Canvas/LoginPanel/ToSignUp
 type Canvas/SignUpPanel/Name Ravi
@@ -103,7 +105,7 @@ tap Canvas/OtpPanel/Verify
 wait-until-scene HomePage
 wait-until-text Canvas/Header/Name Ravi
 tap Canvas/Header/RefreshWallet
-wait 1
+wait-until-text Canvas/Header/Wallet 55.00
 tap Canvas/Header/Settings
 tap Canvas/SettingsPanel/Logout
 wait-until-scene LoginRegister
