@@ -141,6 +141,13 @@ engine::Task<ImageUtil::SpriteRef> ImageUtil::GetSpriteFromURLAsync(std::string 
     co_return nullptr;
 }
 
+engine::Task<ImageUtil::SpriteRef> ImageUtil::GetSpriteByName(std::string root, std::string fileName) {
+    std::optional<std::string> address = ImageAddress(root, fileName);
+    if (!address) co_return nullptr;
+    SpriteRef sprite = co_await GetSpriteFromURLAsync(*address);
+    co_return sprite;
+}
+
 void ImageUtil::OpenGallery(std::string target, engine::Image* img, engine::GameObject* logo_img) {
     engine::Log::info("Opening gallery to pick an image...");
     engine::Handle<engine::Image> image(img);

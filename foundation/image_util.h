@@ -34,6 +34,10 @@ public:
     // Downloads and decodes one picture (PNG or JPEG), every call anew. nullptr on any failure,
     // after the "Error downloading image from " line.
     static engine::Task<SpriteRef> GetSpriteFromURLAsync(std::string url);
+    // GetSpriteFromURLAsync of a picture the backend names under one of the image roots
+    // (Configuration::ProfileImage, BannerImage, NotificationBannerImage). A name that is not a
+    // plain file name is not downloaded: nullptr after one error line.
+    static engine::Task<SpriteRef> GetSpriteByName(std::string root, std::string fileName);
 
     // Lets the user pick one photo. It is shown in `img` and its base64 text stored in the image
     // cache's upload text for `target`; for the document targets the placeholder `logo_img` is

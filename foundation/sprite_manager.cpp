@@ -13,16 +13,6 @@
 #include "foundation/loader_util.h"
 
 namespace Quillnet {
-namespace {
-
-engine::Task<SpriteManager::SpriteRef> downloadNamed(const std::string& root, const std::string& name) {
-    std::optional<std::string> address = ImageUtil::ImageAddress(root, name);
-    if (!address) co_return nullptr;
-    SpriteManager::SpriteRef sprite = co_await ImageUtil::GetSpriteFromURLAsync(*address);
-    co_return sprite;
-}
-
-}  // namespace
 
 void SpriteManager::awake() {
     if (Instance && Instance.get() != this) {
@@ -80,7 +70,7 @@ engine::Task<void> SpriteManager::DownloadProfileImage() {
 }
 
 engine::Task<void> SpriteManager::GetBannerImage(std::string notificationpic) {
-    SpriteRef sprite = co_await downloadNamed(Configuration::NotificationBannerImage, notificationpic);
+    SpriteRef sprite = co_await ImageUtil::GetSpriteByName(Configuration::NotificationBannerImage, notificationpic);
     if (SpriteManager* cache = Instance.get()) cache->welcome_app_banner = std::move(sprite);
 }
 
@@ -99,7 +89,7 @@ engine::Task<void> SpriteManager::RefreshSettings(engine::Handle<SpriteManager> 
     if (!reply.app_banner) co_return;
     for (const AppBanner& row : *reply.app_banner) {
         CommonUtil::CheckLog("+ getting images");
-        SpriteRef sprite = co_await downloadNamed(Configuration::BannerImage, row.banner);
+        SpriteRef sprite = co_await ImageUtil::GetSpriteByName(Configuration::BannerImage, row.banner);
         // A newer settings answer has started over: its list wins.
         if (!self || self->settingsGeneration_ != generation) co_return;
         self->app_banner.push_back(std::move(sprite));

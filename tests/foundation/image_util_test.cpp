@@ -104,6 +104,17 @@ TEST_F(ImageDownloadTest, NoServerIsAFailedDownload) {
     EXPECT_EQ(log.count("Download failed: "), 1u);
 }
 
+TEST_F(ImageDownloadTest, PicturesByNameAreFetchedUnderTheirRootOnlyWhenTheNameIsPlain) {
+    auto avatar = clock.run(ImageUtil::GetSpriteByName(Configuration::ProfileImage, "avatar2.png"));
+    EXPECT_TRUE(avatar);
+    EXPECT_EQ(sandbox.requests("/data/post/avatar2.png").size(), 1u);
+
+    sandbox.clearRequests();
+    EXPECT_FALSE(clock.run(ImageUtil::GetSpriteByName(Configuration::ProfileImage, "../uploads/banner/banner1.png")));
+    EXPECT_TRUE(log.contains("RES_Error Image name is not a plain file name; not downloaded: "));
+    EXPECT_TRUE(sandbox.requests().empty());
+}
+
 TEST(ImageAddressTest, PlainNamesBecomeOnePercentEncodedSegment) {
     struct Case {
         std::string name;
