@@ -32,11 +32,12 @@ protected:
     std::string newPassword = testsupport::randomHex(12);
 
     void SetUp() override { testsupport::resetDeviceServices(); }
+    nlohmann::json users() const { return sandbox.control("GET", "state")["users"]; }
     void TearDown() override {
         expectClean(all_);
         testsupport::expectNoSecret(log, sandbox.token());
         testsupport::expectNoSecret(log, newPassword);
-        for (const auto& u : sandbox.control("GET", "state")["users"])
+        for (const auto& u : users())
             if (u["token"].is_string() && !u["token"].get<std::string>().empty())
                 testsupport::expectNoSecret(log, u["token"].get<std::string>());
     }
@@ -60,7 +61,7 @@ protected:
     void expectClean(const std::string& printed) {
         EXPECT_THAT(printed, Not(HasSubstr(sandbox.token())));
         EXPECT_THAT(printed, Not(HasSubstr(newPassword)));
-        for (const auto& u : sandbox.control("GET", "state")["users"]) {
+        for (const auto& u : users()) {
             if (u["token"].is_string() && !u["token"].get<std::string>().empty()) {
                 EXPECT_THAT(printed, Not(HasSubstr(u["token"].get<std::string>())));
             }

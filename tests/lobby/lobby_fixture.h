@@ -173,12 +173,14 @@ protected:
     void TearDown() override {
         expectNoSecret(log, sandbox.token());
         expectNoSecret(log, password);
-        for (const auto& u : sandbox.control("GET", "state")["users"])
+        for (const auto& u : users())
             if (u.contains("token") && u["token"].is_string() && !u["token"].get<std::string>().empty())
                 expectNoSecret(log, u["token"].get<std::string>());
     }
 
     engine::DeviceStore& store() { return engine::DeviceStore::instance(); }
+    // The sandbox's users, with their current tokens.
+    nlohmann::json users() const { return sandbox.control("GET", "state")["users"]; }
     std::string userId() const { return user["id"].get<std::string>(); }
     std::string userToken() const { return user["token"].get<std::string>(); }
 
