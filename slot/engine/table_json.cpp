@@ -149,6 +149,13 @@ bool replaceFromJson(std::vector<T>& current, std::string_view text, const char*
     return true;
 }
 
+// The wrapper object whose field "list" holds `list`, as text.
+std::string wrapped(OrderedJson list) {
+    OrderedJson root;
+    root["list"] = std::move(list);
+    return root.dump();
+}
+
 }  // namespace
 
 std::string PaytableToJsonString(const std::vector<PayLine>& payTable) {
@@ -165,9 +172,7 @@ std::string PaytableToJsonString(const std::vector<PayLine>& payTable) {
         item["useWildInFirstPosition"] = row.useWildInFirstPosition;
         list.push_back(std::move(item));
     }
-    OrderedJson root;
-    root["list"] = std::move(list);
-    return root.dump();
+    return wrapped(std::move(list));
 }
 
 std::string ScatterTableToJsonString(const std::vector<ScatterPay>& scatterTable) {
@@ -182,16 +187,10 @@ std::string ScatterTableToJsonString(const std::vector<ScatterPay>& scatterTable
         item["WinEvent"] = eventToJson(row.WinEvent);
         list.push_back(std::move(item));
     }
-    OrderedJson root;
-    root["list"] = std::move(list);
-    return root.dump();
+    return wrapped(std::move(list));
 }
 
-std::string OrderToJsonString(const std::vector<int>& symbOrder) {
-    OrderedJson root;
-    root["list"] = symbOrder;
-    return root.dump();
-}
+std::string OrderToJsonString(const std::vector<int>& symbOrder) { return wrapped(symbOrder); }
 
 std::optional<std::vector<PayLine>> ReadPayTableJson(std::string_view text, int symbolCount, std::string* error) {
     return readList<PayLine>(text, error, [symbolCount](Reader& reader, const Json& item, std::size_t i,
