@@ -31,6 +31,14 @@ std::string& caFile() {
     return path;
 }
 
+std::string& filesDir() {
+    static std::string path = [] {
+        if (const char* env = std::getenv("QUILLNET_FILES_DIR"); env && *env) return std::string(env);
+        return std::string(BuildSettings::kFilesDir);
+    }();
+    return path;
+}
+
 // Joined before main() so the addresses hold the build's hosts from the start.
 const bool joined = (Configuration::Configure(Configuration::BuildHosts()), true);
 
@@ -114,6 +122,8 @@ const std::string& Configuration::ApiToken() { return apiToken(); }
 void Configuration::SetApiToken(std::string token) { apiToken() = std::move(token); }
 const std::string& Configuration::CaFile() { return caFile(); }
 void Configuration::SetCaFile(std::string path) { caFile() = std::move(path); }
+const std::string& Configuration::FilesDir() { return filesDir(); }
+void Configuration::SetFilesDir(std::string path) { filesDir() = std::move(path); }
 
 std::string Configuration::GetId() { return read("id"); }
 std::string Configuration::GetToken() { return read("token"); }
