@@ -255,6 +255,9 @@ struct HttpClient::Impl {
         if (req.method == HttpMethod::Get) {
             ok = ok && set(CURLOPT_HTTPGET, 1L);
         } else {
+            // curl silently sends a request again when its reused connection dies before any answer;
+            // a POST (a bet, a withdrawal) must never go twice, so it always gets a connection of its own.
+            ok = ok && set(CURLOPT_FRESH_CONNECT, 1L);
             switch (req.bodyKind) {
                 case HttpBodyKind::Multipart:
                     t.mime = curl_mime_init(e);

@@ -376,6 +376,19 @@ TEST_F(HttpClientTest, DroppedConnectionIsATransferError) {
     EXPECT_FALSE(res.answered());
 }
 
+TEST_F(HttpClientTest, APostWhoseReusedConnectionDiesIsNeverSentAgain) {
+    // A first answer leaves a connection that could be reused for the next request.
+    HttpResponse warm = fetch(client, withToken(HttpRequest::formPost(sandbox.url("/api/User/wallet"))));
+    ASSERT_TRUE(warm.answered()) << warm.errorText;
+    sandbox.script("/api/User/wallet", {{"drop", true}});
+    HttpResponse res = fetch(client, withToken(HttpRequest::formPost(sandbox.url("/api/User/wallet"))));
+    EXPECT_EQ(res.error, HttpError::Transfer) << res.errorText;
+    std::size_t sent = 0;
+    for (const auto& r : sandbox.requests())
+        if (r.value("path", "") == "/api/User/wallet") ++sent;
+    EXPECT_EQ(sent, 2u) << "the dropped POST went out again";
+}
+
 TEST_F(HttpClientTest, CompletionsRunOnlyFromTheMainThreadQueue) {
     std::optional<HttpResponse> got;
     client.send(HttpRequest::get(sandbox.url("/data/post/avatar1.png")), [&](HttpResponse r) { got = std::move(r); });
