@@ -47,44 +47,62 @@ Log::Sink Log::setSink(Sink sink) {
     return previous;
 }
 
-LogCapture::LogCapture() {
-    previous_ = Log::setSink([this](const LogLine& line) {
+struct LogCapture::State {
+    std::mutex mutex;
+    std::vector<LogLine> lines;
+    Log::Sink previous;
+};
+
+LogCapture::LogCapture() : state_(std::make_shared<State>()) {
+    // Held while installing, so a line logged meanwhile by another thread waits until the
+    // previous sink is known and is forwarded to it.
+    std::lock_guard lock(state_->mutex);
+    state_->previous = Log::setSink([state = state_](const LogLine& line) {
+        Log::Sink previous;
         {
-            std::lock_guard lock(mutex_);
-            lines_.push_back(line);
+            std::lock_guard inner(state->mutex);
+            state->lines.push_back(line);
+            previous = state->previous;
         }
-        if (previous_) previous_(line);
+        if (previous) previous(line);
     });
 }
 
-LogCapture::~LogCapture() { Log::setSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Log::Sink previous;
+    {
+        std::lock_guard lock(state_->mutex);
+        previous = state_->previous;  // a copy: a late call of our sink still forwards to it
+    }
+    Log::setSink(std::move(previous));
+}
 
 std::vector<LogLine> LogCapture::lines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
+    std::lock_guard lock(state_->mutex);
+    return state_->lines;
 }
 
 std::vector<std::string> LogCapture::texts() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     std::vector<std::string> out;
-    out.reserve(lines_.size());
-    for (const auto& l : lines_) out.push_back(l.text);
+    out.reserve(state_->lines.size());
+    for (const auto& l : state_->lines) out.push_back(l.text);
     return out;
 }
 
 bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
 
 std::size_t LogCapture::count(std::string_view fragment) const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(state_->mutex);
     std::size_t n = 0;
-    for (const auto& l : lines_)
+    for (const auto& l : state_->lines)
         if (l.text.find(fragment) != std::string::npos) ++n;
     return n;
 }
 
 void LogCapture::clear() {
-    std::lock_guard lock(mutex_);
-    lines_.clear();
+    std::lock_guard lock(state_->mutex);
+    state_->lines.clear();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -45,9 +46,10 @@ public:
     void clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
-    Log::Sink previous_;
+    // Shared with the installed sink: another thread may still be running a copy of that sink
+    // after this capture is gone.
+    struct State;
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace engine

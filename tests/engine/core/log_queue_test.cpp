@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,29 @@ TEST(Log, CaptureSeesLinesWithLevels) {
     EXPECT_EQ(lines[2].text, "three");
     EXPECT_TRUE(capture.contains("RES_Check"));
     testsupport::expectNoSecret(capture, "a-secret-that-never-appears");
+}
+
+TEST(Log, CapturesComeAndGoWhileAnotherThreadLogs) {
+    // Network threads log at any time; a test's capture must neither lose their lines nor be
+    // called after it is gone.
+    engine::LogCapture outer;
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> written{0};
+    std::thread worker([&] {
+        while (!stop) {
+            engine::Log::info("from the worker");
+            ++written;
+        }
+    });
+    for (int i = 0; i < 3000; ++i) {
+        auto inner = std::make_unique<engine::LogCapture>();
+        engine::Log::info("from main");
+        EXPECT_EQ(inner->count("from main"), 1u);
+    }
+    stop = true;
+    worker.join();
+    EXPECT_EQ(outer.count("from the worker"), written.load()) << "every line reached the outer capture once";
+    EXPECT_EQ(outer.count("from main"), 3000u);
 }
 
 TEST(MainThreadQueue, RunsPostsFromOtherThreadsInOrderAndDefersReentrantPosts) {
