@@ -6,6 +6,8 @@
 //   emit <name> [<text>]   emits the event with the rest of the line as its one text argument
 //   close                  closes the connection (no reconnection)
 // End of input closes and exits 0. Log lines go to standard error.
+// Control characters in what the server sent are printed escaped (\n, \t, \xHH), so that one
+// happening is always one line and a server cannot forge lines of its own.
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,29 @@ int usage() {
 }
 
 void print(const std::string& line) { std::cout << line << '\n' << std::flush; }
+
+std::string printable(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        } else {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -52,12 +77,12 @@ int main(int argc, char** argv) {
     auto& queue = engine::MainThreadQueue::instance();
     engine::SioManager manager(url, options);
     engine::SioSocket& socket = manager.socket(nsp);
-    auto onConnect = socket.onConnect([](const std::string& sid) { print("connect " + sid); });
-    auto onDisconnect = socket.onDisconnect([](const std::string& reason) { print("disconnect " + reason); });
-    auto onError = socket.onConnectError([](const std::string& text) { print("connect_error " + text); });
+    auto onConnect = socket.onConnect([](const std::string& sid) { print("connect " + printable(sid)); });
+    auto onDisconnect = socket.onDisconnect([](const std::string& reason) { print("disconnect " + printable(reason)); });
+    auto onError = socket.onConnectError([](const std::string& text) { print("connect_error " + printable(text)); });
     auto onEvent = socket.onAny([](const std::string& name, const engine::SioArgs& args) {
-        std::string line = "event " + name;
-        for (const auto& a : args) line += " " + a;
+        std::string line = "event " + printable(name);
+        for (const auto& a : args) line += " " + printable(a);
         print(line);
     });
     manager.open();
@@ -73,8 +98,8 @@ int main(int argc, char** argv) {
                     manager.close();
                     return;
                 }
-                if (line.rfind("emit ", 0) == 0) {
-                    const std::string rest = line.substr(5);
+                if (line == "emit" || line.rfind("emit ", 0) == 0) {
+                    const std::string rest = line.size() > 5 ? line.substr(5) : std::string();
                     const auto space = rest.find(' ');
                     if (rest.empty() || space == 0) {
                         std::cerr << "emit needs an event name\n";

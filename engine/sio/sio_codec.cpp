@@ -97,61 +97,12 @@ struct Scanner {
             case '"':
                 kind = JsonKind::String;
                 return string();
-            case '{': {
+            case '{':
                 kind = JsonKind::Object;
-                ++p;
-                skipSpace();
-                if (p != end && *p == '}') {
-                    ++p;
-                    return true;
-                }
-                while (true) {
-                    skipSpace();
-                    if (!string()) return false;
-                    skipSpace();
-                    if (p == end || *p != ':') return false;
-                    ++p;
-                    skipSpace();
-                    JsonKind inner;
-                    if (!value(depth + 1, inner)) return false;
-                    skipSpace();
-                    if (p == end) return false;
-                    if (*p == ',') {
-                        ++p;
-                        continue;
-                    }
-                    if (*p == '}') {
-                        ++p;
-                        return true;
-                    }
-                    return false;
-                }
-            }
-            case '[': {
+                return members(depth, '}', true, nullptr);
+            case '[':
                 kind = JsonKind::Array;
-                ++p;
-                skipSpace();
-                if (p != end && *p == ']') {
-                    ++p;
-                    return true;
-                }
-                while (true) {
-                    skipSpace();
-                    JsonKind inner;
-                    if (!value(depth + 1, inner)) return false;
-                    skipSpace();
-                    if (p == end) return false;
-                    if (*p == ',') {
-                        ++p;
-                        continue;
-                    }
-                    if (*p == ']') {
-                        ++p;
-                        return true;
-                    }
-                    return false;
-                }
-            }
+                return members(depth, ']', false, nullptr);
             case 't':
                 kind = JsonKind::True;
                 return literal("true");
@@ -164,6 +115,42 @@ struct Scanner {
             default:
                 kind = JsonKind::Number;
                 return number();
+        }
+    }
+
+    // The members of an object or array, from its opening bracket at p to its closing one.
+    // Array elements are also collected into out when it is given.
+    bool members(int depth, char close, bool keyed, std::vector<JsonElement>* out) {
+        ++p;
+        skipSpace();
+        if (p != end && *p == close) {
+            ++p;
+            return true;
+        }
+        while (true) {
+            skipSpace();
+            if (keyed) {
+                if (!string()) return false;
+                skipSpace();
+                if (p == end || *p != ':') return false;
+                ++p;
+                skipSpace();
+            }
+            const char* start = p;
+            JsonKind inner;
+            if (!value(depth + 1, inner)) return false;
+            if (out) out->push_back({inner, std::string_view(start, static_cast<std::size_t>(p - start))});
+            skipSpace();
+            if (p == end) return false;
+            if (*p == ',') {
+                ++p;
+                continue;
+            }
+            if (*p == close) {
+                ++p;
+                return true;
+            }
+            return false;
         }
     }
 };
@@ -218,31 +205,8 @@ std::optional<std::vector<JsonElement>> splitJsonArray(std::string_view text) {
     Scanner s{text.data(), text.data() + text.size()};
     s.skipSpace();
     if (s.p == s.end || *s.p != '[') return std::nullopt;
-    ++s.p;
     std::vector<JsonElement> elements;
-    s.skipSpace();
-    if (s.p != s.end && *s.p == ']') {
-        ++s.p;
-    } else {
-        while (true) {
-            s.skipSpace();
-            const char* start = s.p;
-            JsonKind kind;
-            if (!s.value(1, kind)) return std::nullopt;
-            elements.push_back({kind, std::string_view(start, static_cast<std::size_t>(s.p - start))});
-            s.skipSpace();
-            if (s.p == s.end) return std::nullopt;
-            if (*s.p == ',') {
-                ++s.p;
-                continue;
-            }
-            if (*s.p == ']') {
-                ++s.p;
-                break;
-            }
-            return std::nullopt;
-        }
-    }
+    if (!s.members(0, ']', false, &elements)) return std::nullopt;
     s.skipSpace();
     if (s.p != s.end) return std::nullopt;
     return elements;
@@ -447,6 +411,11 @@ SioParseResult parseSioPacket(std::string_view data) {
                 return result;
             }
             packet.eventName = elementText((*elements)[0]);
+            if (isReservedEventName(packet.eventName)) {
+                // The server never sends these; a handler of that name must not fire for one.
+                result.error = "event packet with a reserved name";
+                return result;
+            }
             packet.args.reserve(elements->size() - 1);
             for (std::size_t k = 1; k < elements->size(); ++k) packet.args.push_back(elementText((*elements)[k]));
             break;
@@ -501,6 +470,12 @@ bool encodeEvent(std::string& out, std::string_view nsp, std::string_view name, 
     }
     out.push_back(']');
     return true;
+}
+
+bool isReservedEventName(std::string_view name) {
+    static constexpr std::string_view kReserved[] = {"connect", "connect_error", "disconnect", "disconnecting",
+                                                     "newListener", "removeListener"};
+    return std::find(std::begin(kReserved), std::end(kReserved), name) != std::end(kReserved);
 }
 
 std::string normalizeNamespace(std::string_view nsp) {

@@ -90,6 +90,9 @@ std::string encodeDisconnect(std::string_view nsp);
 // argsJson: the JSON texts of the arguments, already valid. False when the name is not valid UTF-8.
 bool encodeEvent(std::string& out, std::string_view nsp, std::string_view name, const std::vector<std::string>& argsJson);
 
+// Names the protocol keeps for itself ("connect", "disconnect", ...): never an event on the wire.
+bool isReservedEventName(std::string_view name);
+
 // "/" for "", a leading "/" added when missing.
 std::string normalizeNamespace(std::string_view nsp);
 

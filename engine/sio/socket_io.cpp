@@ -149,9 +149,6 @@ void runHandler(const std::string& nsp, std::string_view what, Call&& call) {
     }
 }
 
-constexpr std::string_view kReservedNames[] = {"connect", "connect_error", "disconnect", "disconnecting",
-                                               "newListener", "removeListener"};
-
 }  // namespace
 
 void ManagerState::start() {
@@ -333,11 +330,9 @@ SioSubscription SioSocket::onAny(AnyHandler handler) {
 
 bool SioSocket::emit(std::string_view event, const std::vector<SioArg>& args) {
     const std::string what = "socket.io " + nsp_ + ": emit of \"" + std::string(event.substr(0, 64)) + "\" refused: ";
-    for (const auto reserved : sio_detail::kReservedNames) {
-        if (event == reserved) {
-            Log::error(what + "the name is reserved");
-            return false;
-        }
+    if (sio_codec::isReservedEventName(event)) {
+        Log::error(what + "the name is reserved");
+        return false;
     }
     std::vector<std::string> json;
     json.reserve(args.size());

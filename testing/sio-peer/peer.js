@@ -22,6 +22,7 @@
 //   waitReceived {count, timeoutMs}    answers once count emits were received (or at the timeout)
 //   clients                            engine clients, sockets per namespace, connections and disconnects
 //   waitClients {engine, timeoutMs}    answers once exactly `engine` clients are connected
+//   tls                                the server name (SNI) each TLS connection asked for, false for none
 "use strict";
 
 const fs = require("fs");
@@ -54,6 +55,7 @@ let io = null;
 let received = [];
 let connections = 0;
 let disconnects = [];
+let servernames = [];
 
 function log(text) {
   process.stderr.write(`[sio-peer] ${text}\n`);
@@ -74,6 +76,7 @@ function setUp(server) {
 function start() {
   return new Promise((resolve, reject) => {
     httpsServer = https.createServer(tls);
+    httpsServer.on("secureConnection", (socket) => servernames.push(socket.servername || false));
     io = new Server(httpsServer, { pingInterval, pingTimeout, maxHttpBufferSize: maxPayload });
     setUp(io);
     httpsServer.once("error", reject);
@@ -200,6 +203,9 @@ const commands = {
     if (io) for (const name of namespaces) perNamespace[name] = io.of(name).sockets.size;
     return { engine: engineClients().length, namespaces: perNamespace, connections, disconnects };
   },
+  async tls() {
+    return { servernames };
+  },
   async waitClients({ engine, timeoutMs }) {
     const ok = await waitFor(() => engineClients().length === engine, timeoutMs);
     return { ok, engine: engineClients().length };
@@ -232,7 +238,7 @@ async function main() {
       }
       try {
         if (!io && cmd.cmd !== "start" && cmd.cmd !== "stop" && cmd.cmd !== "received" &&
-            cmd.cmd !== "clients" && cmd.cmd !== "clearReceived") {
+            cmd.cmd !== "clients" && cmd.cmd !== "clearReceived" && cmd.cmd !== "tls") {
           throw new Error("the server is stopped");
         }
         reply({ id: cmd.id, ok: true, ...(await run(cmd)) });

@@ -53,6 +53,19 @@ TEST(SioTool, PrintsHappeningsEmitsInputAndExitsAtEndOfInput) {
     EXPECT_TRUE(peer.waitEngineClients(0));
 }
 
+TEST(SioTool, ControlCharactersFromTheServerCannotForgeLines) {
+    testsupport::SioPeer peer;
+    testsupport::ChildProcess tool({toolPath(), peer.url(), "/ander_bahar", "--ca", testsupport::testCaFile()});
+    const std::string connect = nextLine(tool);
+    ASSERT_EQ(connect.rfind("connect ", 0), 0u) << connect;
+    peer.emit("/ander_bahar", "note\rx", nlohmann::json::array({"one\nconnect forged", "tab\there", std::string("bell\x07\x7f")}));
+    peer.emit("/ander_bahar", "after", nlohmann::json::array({"ü {\"k\":\"v\\\\w\"}"}));
+    EXPECT_EQ(nextLine(tool), "event note\\rx one\\nconnect forged tab\\there bell\\x07\\x7f");
+    EXPECT_EQ(nextLine(tool), "event after ü {\"k\":\"v\\\\w\"}") << "printable text stays as it is";
+    tool.closeInput();
+    EXPECT_EQ(tool.wait(10s), 0);
+}
+
 TEST(SioTool, WrongCertificateIsAConnectErrorLine) {
     testsupport::SioPeerOptions rogue;
     rogue.rogueCertificate = true;

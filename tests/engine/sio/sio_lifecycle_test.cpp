@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
@@ -25,6 +26,13 @@ using testsupport::pumpUntil;
 const std::string kTable = "/ander_bahar";
 
 int threadCount() {
+    // A sanitizer runtime may start a helper thread of its own at the first thread made: make
+    // one first, so that the count only moves for threads of ours.
+    static const bool warmed = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmed;
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))

@@ -237,6 +237,19 @@ TEST_F(SioReconnectTest, TrustAndNameAreBothChecked) {
     EXPECT_EQ(rec.connects(), 1u) << (rec.errors.empty() ? "" : rec.errors[0]);
 }
 
+TEST_F(SioReconnectTest, TheServerNameIsSentForNamesOnly) {
+    // A server that hosts several names picks its certificate by the name the client asks for;
+    // an address literal is never sent as a name.
+    testsupport::SioPeer peer;
+    for (const std::string host : {"localhost", "127.0.0.1"}) {
+        engine::SioManager manager("https://" + host + ":" + std::to_string(peer.port()), siotest::options());
+        Recorder rec(manager.socket(kTable));
+        manager.open();
+        ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 1; })) << host;
+    }
+    EXPECT_EQ(peer.command({{"cmd", "tls"}})["servernames"], nlohmann::json::parse(R"(["localhost", false])"));
+}
+
 TEST_F(SioReconnectTest, AWrongServerPathIsAClearConnectError) {
     testsupport::SioPeer peer;
     auto opts = siotest::options();

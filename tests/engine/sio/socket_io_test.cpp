@@ -230,6 +230,7 @@ TEST_F(SioTest, MalformedAndBinaryPacketsAreDroppedWithOneLogLine) {
         {"bad Socket.IO type", {{"cmd", "raw"}, {"text", "4X/ander_bahar,[\"x\"]"}}, "dropped a malformed packet (bad packet type"},
         {"bad JSON", {{"cmd", "raw"}, {"text", "42/ander_bahar,[\"x\",\"SECRET-TOKEN-42\""}}, "event packet with bad JSON"},
         {"event without name", {{"cmd", "raw"}, {"text", "42/ander_bahar,[1,2]"}}, "event packet without a name"},
+        {"reserved name", {{"cmd", "raw"}, {"text", "42/ander_bahar,[\"disconnect\",\"x\"]"}}, "event packet with a reserved name"},
         {"bad connect", {{"cmd", "raw"}, {"text", "40/ander_bahar,{\"nosid\":1}"}}, "connect packet without a sid"},
         {"unknown namespace", {{"cmd", "raw"}, {"text", "42/nowhere,[\"x\"]"}}, "namespace /nowhere, which is not joined"},
         {"binary event", {{"cmd", "emitBinary"}, {"nsp", kTable}, {"event", "bin"}}, "ignored a binary packet"},
@@ -337,6 +338,30 @@ TEST_F(SioTest, PacketsOverTheServerLimitAreNotSent) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["event"], "small");
     EXPECT_EQ(capture.count("bytes not sent: the server accepts at most 1000"), 1u);
+    pumpFor(100ms);
+    EXPECT_EQ(rec.startingWith("disconnect"), 0u);
+}
+
+TEST_F(SioTest, ThePayloadLimitIsExactlyTheServers) {
+    // The server takes a frame of exactly its limit and drops the connection for one byte more.
+    testsupport::SioPeerOptions small;
+    small.maxPayload = 1000;
+    testsupport::SioPeer limited(small);
+    engine::LogCapture capture;
+    engine::SioManager manager(limited.url(), siotest::options());
+    auto& socket = manager.socket(kTable);
+    Recorder rec(socket);
+    manager.open();
+    ASSERT_TRUE(pumpUntil([&] { return socket.connected(); }));
+    // 42/ander_bahar,["edge","x...x"]: 26 bytes around the text.
+    EXPECT_TRUE(socket.emit("edge", {std::string(975, 'x')}));
+    EXPECT_TRUE(socket.emit("edge", {std::string(974, 'y')}));
+    EXPECT_TRUE(socket.emit("after"));
+    const auto got = limited.waitReceived(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0]["args"][0], std::string(974, 'y'));
+    EXPECT_EQ(got[1]["event"], "after");
+    EXPECT_EQ(capture.count("packet of 1001 bytes not sent: the server accepts at most 1000"), 1u);
     pumpFor(100ms);
     EXPECT_EQ(rec.startingWith("disconnect"), 0u);
 }
