@@ -315,6 +315,7 @@ private:
         if (command == "wait") return wait(text, rest);
         if (command == "wait-until-scene") return waitUntilScene(text, rest);
         if (command == "wait-until-text") return waitUntilText(text, rest);
+        if (command == "wait-until-shown") return waitUntilShown(text, rest);
         if (command == "back") return back(text, rest);
         if (command == "pause" || command == "resume") {
             if (!trim(rest).empty()) return fail(text, "takes no arguments");
@@ -339,7 +340,7 @@ private:
         }
         return fail(text,
                     "unknown command (tap, type, toggle, slide, wait, wait-until-scene, wait-until-text, "
-                    "back, pause, resume, scene, show, store, pick, quit)");
+                    "wait-until-shown, back, pause, resume, scene, show, store, pick, quit)");
     }
 
     bool path(std::string_view& rest, std::string& out, const std::string& text, Step& failed) {
@@ -517,6 +518,30 @@ private:
                 return fail(text,
                             "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " + why);
             }
+            return Step::Waiting;
+        };
+        if (check() == Step::Done) return Step::Done;
+        waiting_ = check;
+        pumping_ = true;
+        return Step::Waiting;
+    }
+
+    // Until the object at the path is active in its hierarchy (a panel a reply opens).
+    Step waitUntilShown(const std::string& text, std::string_view rest) {
+        std::string p;
+        if (!takeWord(rest, p)) return fail(text, "usage: wait-until-shown PATH [TIMEOUT]");
+        Step failed{};
+        auto limit = timeout(rest, text, failed);
+        if (!limit) return failed;
+        auto deadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
+        double seconds = *limit;
+        auto check = [this, p, deadline, seconds, text]() {
+            engine::GameObject* g = object(p);
+            if (g && g->activeInHierarchy()) return Step::Done;
+            if (Clock::now() >= deadline)
+                return fail(text, "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " +
+                                      (g ? p + " is hidden" : "no such object: " + p));
             return Step::Waiting;
         };
         if (check() == Step::Done) return Step::Done;

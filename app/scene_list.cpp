@@ -1,18 +1,16 @@
 #include "app/scene_list.h"
 
+#include "app/scenes/account_scenes.h"
+#include "app/startup_scene.h"
 #include "engine/core/scene.h"
 
 namespace app {
-namespace {
-
-// Stands at build index 0 until the start-up scene exists.
-void buildFirstScene(engine::Scene&) {}
-
-}  // namespace
 
 const std::vector<SceneEntry>& buildList() {
     static const std::vector<SceneEntry> scenes = {
-        {"Start", &buildFirstScene},
+        {"Start", &buildStartupScene},
+        {"LoginRegister", &buildLoginRegister},
+        {"HomePage", &buildHomePage},
     };
     return scenes;
 }

@@ -8,5 +8,6 @@ extern const char* const kSocketHost;    // host[:port] of the game socket serve
 extern const char* const kApiToken;      // static API token; empty: environment, then kApiTokenFile
 extern const char* const kApiTokenFile;  // file holding the token when none is set
 extern const char* const kCaFile;        // extra trusted CA certificate; empty: the system store only
+extern const char* const kFilesDir;      // folder of the files shipped with the app
 
 }  // namespace Quillnet::BuildSettings

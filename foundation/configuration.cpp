@@ -31,6 +31,22 @@ std::string& caFile() {
     return path;
 }
 
+std::string& filesDir() {
+    static std::string path = [] {
+        if (const char* env = std::getenv("QUILLNET_FILES_DIR"); env && *env) return std::string(env);
+        return std::string(BuildSettings::kFilesDir);
+    }();
+    return path;
+}
+
+// The settings name a host; a scheme or trailing slash given with it is dropped, not doubled.
+std::string bareHost(std::string host) {
+    for (const char* scheme : {"https://", "wss://"})
+        if (host.rfind(scheme, 0) == 0) host.erase(0, std::char_traits<char>::length(scheme));
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host;
+}
+
 // Joined before main() so the addresses hold the build's hosts from the start.
 const bool joined = (Configuration::Configure(Configuration::BuildHosts()), true);
 
@@ -40,9 +56,9 @@ Configuration::Hosts Configuration::BuildHosts() { return {BuildSettings::kBacke
 
 void Configuration::Configure(const Hosts& hosts) {
     (void)joined;
-    BaseUrl = "https://" + hosts.backendHost + "/";
+    BaseUrl = "https://" + bareHost(hosts.backendHost) + "/";
     Website = BaseUrl;
-    BaseSocketUrl = "https://" + hosts.socketHost;
+    BaseSocketUrl = "https://" + bareHost(hosts.socketHost);
     APIUrl = BaseUrl + "api/";
     Url = APIUrl;
     UserUrl = BaseUrl + "api/User/";
@@ -114,6 +130,8 @@ const std::string& Configuration::ApiToken() { return apiToken(); }
 void Configuration::SetApiToken(std::string token) { apiToken() = std::move(token); }
 const std::string& Configuration::CaFile() { return caFile(); }
 void Configuration::SetCaFile(std::string path) { caFile() = std::move(path); }
+const std::string& Configuration::FilesDir() { return filesDir(); }
+void Configuration::SetFilesDir(std::string path) { filesDir() = std::move(path); }
 
 std::string Configuration::GetId() { return read("id"); }
 std::string Configuration::GetToken() { return read("token"); }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/task.h"
+
 namespace Quillnet {
 
 // The session keys of the device store and the backend's addresses. Every address is a whole
@@ -25,6 +27,10 @@ public:
     // Extra CA certificate trusted for TLS ("" when none).
     static const std::string& CaFile();
     static void SetCaFile(std::string path);
+    // Folder of the files shipped with the app (sounds under "Audio"): $QUILLNET_FILES_DIR, else the
+    // build setting.
+    static const std::string& FilesDir();
+    static void SetFilesDir(std::string path);
 
     // Store getters: the store's text for the key, "" when absent.
     static std::string GetId();
@@ -63,6 +69,10 @@ public:
     static std::string getjmid();
     static std::string getbankfilledornot();
     static std::string getcryptofilledornot();
+
+    // Re-reads the wallet (`user_id` and `token`), stores "wallet" on code 200 and logs the reply's
+    // message and code. Needs the backend client.
+    static engine::Task<void> GetProfileWallet();
 
     // Addresses.
     static inline std::string BaseUrl, Website, BaseSocketUrl, APIUrl, Url, UserUrl;

@@ -5,6 +5,7 @@
 // passwords, gateway keys and salts) are deliberately not declared: they are dropped at parse and
 // never sit in memory, the store or the log.
 
+#include <optional>
 #include <string>
 
 #include "engine/json/record.h"
@@ -124,7 +125,7 @@ struct newLogInOutputs {
     engine::json::List<UserKyc> user_kyc;
     engine::json::List<UserBankDetail> user_bank_details;
     engine::json::List<std::string> avatar;
-    settings setting;
+    std::optional<settings> setting;  // absent from a malformed reply
     std::string notification_image;
     engine::json::List<AppBanner> app_banner;
     int code = 0;

@@ -29,47 +29,49 @@ RNG::RNG(RNGType rngType, std::vector<ReelData> reelsData) : RNG(rngType, std::m
 
 RNG::RNG(RNGType rngType, std::vector<ReelData> reelsData, std::uint32_t mtSeed)
     : rngType_(rngType), reelsData_(std::move(reelsData)), randSymb_(reelsData_.size(), 0) {
-    if (rngType_ == RNGType::MersenneTwister) randomMT_.emplace(mtSeed);
+    if (rngType_ == RNGType::MersenneTwister) {
+        randomMT_.emplace(mtSeed);
+        updateRNGAction_ = &RNG::MTRNGUpdate;
+    } else {
+        updateRNGAction_ = &RNG::EngineRNGUpdate;
+    }
 }
 
 void RNG::setEngineRange(EngineRange range) { engineRange_ = std::move(range); }
 
-void RNG::Update() {
-    if (rngType_ == RNGType::MersenneTwister) {
-        MTRNGUpdate();
-    } else {
-        EngineRNGUpdate();
+void RNG::Update() { (this->*updateRNGAction_)(); }
+
+// One stop per reel from `draw(reel, length)`; a reel without a strip stays at 0.
+template <class Draw>
+void RNG::drawStops(Draw draw) {
+    for (std::size_t i = 0; i < reelsData_.size(); ++i) {
+        const int length = reelsData_[i].Length();
+        if (length < 1) {
+            randSymb_[i] = 0;
+            continue;
+        }
+        rand_ = draw(i, length);
+        randSymb_[i] = rand_;
     }
 }
 
 void RNG::EngineRNGUpdate() {
-    for (std::size_t i = 0; i < reelsData_.size(); ++i) {
-        const int length = reelsData_[i].Length();
-        if (length < 1) {
-            randSymb_[i] = 0;
-            continue;
-        }
-        rand_ = engineRange_ ? engineRange_(0, length) : engine::Random::range(0, length);
+    drawStops([this](std::size_t reel, int length) {
+        int value = engineRange_ ? engineRange_(0, length) : engine::Random::range(0, length);
         // A replaced source must still land on the strip.
-        if (rand_ < 0 || rand_ >= length) {
-            engine::Log::error("randSymb out of strip: reel " + std::to_string(i) + " position " +
-                               std::to_string(rand_) + " length " + std::to_string(length));
-            rand_ = ((rand_ % length) + length) % length;
+        if (value < 0 || value >= length) {
+            engine::Log::error("randSymb out of strip: reel " + std::to_string(reel) + " position " +
+                               std::to_string(value) + " length " + std::to_string(length));
+            value = ((value % length) + length) % length;
         }
-        randSymb_[i] = rand_;
-    }
+        return value;
+    });
 }
 
 void RNG::MTRNGUpdate() {
-    for (std::size_t i = 0; i < reelsData_.size(); ++i) {
-        const int length = reelsData_[i].Length();
-        if (length < 1) {
-            randSymb_[i] = 0;
-            continue;
-        }
-        rand_ = drawBelowMT(length);
-        randSymb_[i] = rand_;
-    }
+    // Called on a generator of the engine kind, it makes its own twister instead of reading none.
+    if (!randomMT_) randomMT_.emplace(freshSeed());
+    drawStops([this](std::size_t, int length) { return drawBelowMT(length); });
 }
 
 // Uniform in [0, length): rejection over the full 32-bit output so no position is favoured.

@@ -30,8 +30,12 @@ public:
     // The Mersenne Twister kind starts from `mtSeed` instead of a fresh seed (tests, replays).
     RNG(RNGType rngType, std::vector<ReelData> reelsData, std::uint32_t mtSeed);
 
+    using UpdateAction = void (RNG::*)();
+
     const std::vector<int>& GetRandSymbols() const { return randSymb_; }
-    void Update();  // the per-frame step: redraws every reel's stop with the configured kind
+    void Update();  // the per-frame step: runs UpdateRNGAction, which redraws every reel's stop
+    // The update method of the configured kind (EngineRNGUpdate or MTRNGUpdate).
+    UpdateAction UpdateRNGAction() const { return updateRNGAction_; }
 
     RNGType rngType() const { return rngType_; }
     const std::vector<ReelData>& reelsData() const { return reelsData_; }
@@ -45,12 +49,15 @@ public:
     void MTRNGUpdate();
 
 private:
+    template <class Draw>
+    void drawStops(Draw draw);
     int drawBelowMT(int length);
 
     RNGType rngType_;
     std::vector<ReelData> reelsData_;
     std::vector<int> randSymb_;
     std::optional<RandomMT> randomMT_;
+    UpdateAction updateRNGAction_ = nullptr;
     EngineRange engineRange_;
     int rand_ = 0;
 };

@@ -113,8 +113,47 @@ Json parse(std::string_view text, Reader& reader) {
     return root;
 }
 
-void setError(std::string* error, const Reader& reader) {
-    if (error != nullptr) *error = reader.fault;
+// Reads the wrapper's non-empty "list" entry by entry with `readItem(reader, entry, index, out)`,
+// which reports a fault through the reader. The list is taken whole or not at all.
+template <class T, class ReadItem>
+std::optional<std::vector<T>> readList(std::string_view text, std::string* error, ReadItem readItem) {
+    Reader reader;
+    const Json root = parse(text, reader);
+    const Json* list = reader.fault.empty() ? wrapperList(root, reader) : nullptr;
+    std::vector<T> out;
+    for (std::size_t i = 0; list != nullptr && i < list->size() && reader.fault.empty(); ++i) {
+        readItem(reader, (*list)[i], i, out);
+    }
+    if (!reader.fault.empty()) {
+        if (error != nullptr) *error = reader.fault;
+        return std::nullopt;
+    }
+    return out;
+}
+
+// Replaces `current` with what `read` makes of `text`; an empty or refused text keeps it (logged).
+template <class T, class Read>
+bool replaceFromJson(std::vector<T>& current, std::string_view text, const char* emptyLine, const char* what,
+                     Read read) {
+    if (text.empty()) {
+        engine::Log::info(emptyLine);
+        return false;
+    }
+    std::string error;
+    auto rows = read(text, &error);
+    if (!rows) {
+        engine::Log::error(std::string(what) + " refused, the current one is kept: " + error);
+        return false;
+    }
+    current = std::move(*rows);
+    return true;
+}
+
+// The wrapper object whose field "list" holds `list`, as text.
+std::string wrapped(OrderedJson list) {
+    OrderedJson root;
+    root["list"] = std::move(list);
+    return root.dump();
 }
 
 }  // namespace
@@ -133,9 +172,7 @@ std::string PaytableToJsonString(const std::vector<PayLine>& payTable) {
         item["useWildInFirstPosition"] = row.useWildInFirstPosition;
         list.push_back(std::move(item));
     }
-    OrderedJson root;
-    root["list"] = std::move(list);
-    return root.dump();
+    return wrapped(std::move(list));
 }
 
 std::string ScatterTableToJsonString(const std::vector<ScatterPay>& scatterTable) {
@@ -150,51 +187,36 @@ std::string ScatterTableToJsonString(const std::vector<ScatterPay>& scatterTable
         item["WinEvent"] = eventToJson(row.WinEvent);
         list.push_back(std::move(item));
     }
-    OrderedJson root;
-    root["list"] = std::move(list);
-    return root.dump();
+    return wrapped(std::move(list));
 }
 
-std::string OrderToJsonString(const std::vector<int>& symbOrder) {
-    OrderedJson root;
-    root["list"] = symbOrder;
-    return root.dump();
-}
+std::string OrderToJsonString(const std::vector<int>& symbOrder) { return wrapped(symbOrder); }
 
 std::optional<std::vector<PayLine>> ReadPayTableJson(std::string_view text, int symbolCount, std::string* error) {
-    Reader reader;
-    const Json root = parse(text, reader);
-    const Json* list = reader.fault.empty() ? wrapperList(root, reader) : nullptr;
-    if (list == nullptr) {
-        setError(error, reader);
-        return std::nullopt;
-    }
-    std::vector<PayLine> rows;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& item = (*list)[i];
+    return readList<PayLine>(text, error, [symbolCount](Reader& reader, const Json& item, std::size_t i,
+                                                        std::vector<PayLine>& rows) {
         reader.where = "row " + std::to_string(i + 1) + ": ";
         if (!item.is_object()) {
             reader.fail("not an object");
-            break;
+            return;
         }
         PayLine row;
         if (auto it = item.find("line"); it != item.end() && !it->is_null()) {
             if (!it->is_array()) {
                 reader.fail("line is not a list");
-                break;
+                return;
             }
             if (it->size() > static_cast<std::size_t>(PayLine::kLineLength)) {
                 reader.fail("line has " + std::to_string(it->size()) + " entries, more than " +
                             std::to_string(PayLine::kLineLength));
-                break;
+                return;
             }
             row.line.clear();
             for (std::size_t k = 0; k < it->size(); ++k) {
                 int id = kAnySymbol;
-                if (!reader.readId((*it)[k], symbolCount, true, "line entry " + std::to_string(k + 1), id)) break;
+                if (!reader.readId((*it)[k], symbolCount, true, "line entry " + std::to_string(k + 1), id)) return;
                 row.line.push_back(id);
             }
-            if (!reader.fault.empty()) break;
             row.RebuildLine();
         }
         if (!reader.readInt(item, "pay", row.pay, 0) || !reader.readInt(item, "freeSpins", row.freeSpins, 0) ||
@@ -202,117 +224,60 @@ std::optional<std::vector<PayLine>> ReadPayTableJson(std::string_view text, int 
             !reader.readInt(item, "payMult", row.payMult, 0) ||
             !reader.readInt(item, "freeSpinsMult", row.freeSpinsMult, 0) ||
             !reader.readBool(item, "useWildInFirstPosition", row.useWildInFirstPosition)) {
-            break;
+            return;
         }
         rows.push_back(std::move(row));
-    }
-    if (!reader.fault.empty()) {
-        setError(error, reader);
-        return std::nullopt;
-    }
-    return rows;
+    });
 }
 
 std::optional<std::vector<ScatterPay>> ReadScatterTableJson(std::string_view text, std::string* error) {
-    Reader reader;
-    const Json root = parse(text, reader);
-    const Json* list = reader.fault.empty() ? wrapperList(root, reader) : nullptr;
-    if (list == nullptr) {
-        setError(error, reader);
-        return std::nullopt;
-    }
-    std::vector<ScatterPay> rows;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        const Json& item = (*list)[i];
+    return readList<ScatterPay>(text, error, [](Reader& reader, const Json& item, std::size_t i,
+                                                std::vector<ScatterPay>& rows) {
         reader.where = "row " + std::to_string(i + 1) + ": ";
         if (!item.is_object()) {
             reader.fail("not an object");
-            break;
+            return;
         }
         ScatterPay row;
         if (!reader.readInt(item, "scattersCount", row.scattersCount, 1) || !reader.readInt(item, "pay", row.pay, 0) ||
             !reader.readInt(item, "freeSpins", row.freeSpins, 0) || !reader.readInt(item, "payMult", row.payMult, 0) ||
             !reader.readInt(item, "freeSpinsMult", row.freeSpinsMult, 0) ||
             !reader.readEvent(item, "WinEvent", row.WinEvent)) {
-            break;
+            return;
         }
         rows.push_back(std::move(row));
-    }
-    if (!reader.fault.empty()) {
-        setError(error, reader);
-        return std::nullopt;
-    }
-    return rows;
+    });
 }
 
 std::optional<std::vector<int>> ReadOrderJson(std::string_view text, int symbolCount, std::string* error) {
-    Reader reader;
-    const Json root = parse(text, reader);
-    const Json* list = reader.fault.empty() ? wrapperList(root, reader) : nullptr;
-    if (list == nullptr) {
-        setError(error, reader);
-        return std::nullopt;
-    }
-    std::vector<int> order;
-    for (std::size_t i = 0; i < list->size(); ++i) {
+    return readList<int>(text, error, [symbolCount](Reader& reader, const Json& item, std::size_t i,
+                                                    std::vector<int>& order) {
         int id = 0;
-        if (!reader.readId((*list)[i], symbolCount, false, "strip entry " + std::to_string(i + 1), id)) break;
-        order.push_back(id);
-    }
-    if (!reader.fault.empty()) {
-        setError(error, reader);
-        return std::nullopt;
-    }
-    return order;
+        if (reader.readId(item, symbolCount, false, "strip entry " + std::to_string(i + 1), id)) order.push_back(id);
+    });
 }
 
 bool SetPayTableFromJson(std::vector<PayLine>& payTable, std::string_view payTableJsonString, int symbolCount) {
     engine::Log::info("Set the pay table from payTableJsonString (a JSON object whose \"list\" holds the rows)");
     engine::Log::info("old paytable json: " + PaytableToJsonString(payTable));
-    if (payTableJsonString.empty()) {
-        engine::Log::info("payTableJsonString : empty");
-        return false;
-    }
-    std::string error;
-    auto rows = ReadPayTableJson(payTableJsonString, symbolCount, &error);
-    if (!rows) {
-        engine::Log::error("pay table refused, the current one is kept: " + error);
-        return false;
-    }
-    payTable = std::move(*rows);
-    return true;
+    return replaceFromJson(payTable, payTableJsonString, "payTableJsonString : empty", "pay table",
+                           [symbolCount](std::string_view text, std::string* error) {
+                               return ReadPayTableJson(text, symbolCount, error);
+                           });
 }
 
 bool SetScatterTableFromJson(std::vector<ScatterPay>& scatterTable, std::string_view scatterTableJsonString) {
     engine::Log::info("old scatter paytable json: " + ScatterTableToJsonString(scatterTable));
-    if (scatterTableJsonString.empty()) {
-        engine::Log::info("scatterTableJsonString : empty");
-        return false;
-    }
-    std::string error;
-    auto rows = ReadScatterTableJson(scatterTableJsonString, &error);
-    if (!rows) {
-        engine::Log::error("scatter pay table refused, the current one is kept: " + error);
-        return false;
-    }
-    scatterTable = std::move(*rows);
-    return true;
+    return replaceFromJson(scatterTable, scatterTableJsonString, "scatterTableJsonString : empty",
+                           "scatter pay table", ReadScatterTableJson);
 }
 
 bool SetOrderFromJson(std::vector<int>& symbOrder, std::string_view orderJsonString, int symbolCount) {
     engine::Log::info("old reel symborder json: " + OrderToJsonString(symbOrder));
-    if (orderJsonString.empty()) {
-        engine::Log::info("orderJsonString : empty");
-        return false;
-    }
-    std::string error;
-    auto order = ReadOrderJson(orderJsonString, symbolCount, &error);
-    if (!order) {
-        engine::Log::error("reel strip refused, the current one is kept: " + error);
-        return false;
-    }
-    symbOrder = std::move(*order);
-    return true;
+    return replaceFromJson(symbOrder, orderJsonString, "orderJsonString : empty", "reel strip",
+                           [symbolCount](std::string_view text, std::string* error) {
+                               return ReadOrderJson(text, symbolCount, error);
+                           });
 }
 
 }  // namespace Spinwell

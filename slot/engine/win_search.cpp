@@ -312,40 +312,43 @@ void WinSearch::ResetLineWinning() {
     jackPotWinSymbols_.clear();
 }
 
-std::int64_t WinSearch::GetWinCoins() const {
-    std::int64_t sum = 0;
-    for (const auto& win : lineWins_) {
-        if (win) sum = SaturatingAdd(sum, win->Pay());
+namespace {
+
+// Folds `op(total, win, isScatter)` over the winning lines in order, then the scatter win.
+template <class Op>
+std::int64_t foldWins(const std::vector<std::optional<WinData>>& lineWins, const std::optional<WinData>& scatterWin,
+                      std::int64_t total, Op op) {
+    for (const auto& win : lineWins) {
+        if (win) total = op(total, *win, false);
     }
-    if (scatterWin_) sum = SaturatingAdd(sum, scatterWin_->Pay());
-    return sum;
+    if (scatterWin) total = op(total, *scatterWin, true);
+    return total;
+}
+
+}  // namespace
+
+std::int64_t WinSearch::GetWinCoins() const {
+    return foldWins(lineWins_, scatterWin_, 0,
+                    [](std::int64_t sum, const WinData& win, bool) { return SaturatingAdd(sum, win.Pay()); });
 }
 
 std::int64_t WinSearch::GetWinSpins() const {
-    std::int64_t sum = 0;
-    for (const auto& win : lineWins_) {
-        if (win) sum = SaturatingAdd(sum, win->FreeSpins());
-    }
-    if (scatterWin_) sum = SaturatingAdd(sum, scatterWin_->FreeSpins());
-    return sum;
+    return foldWins(lineWins_, scatterWin_, 0,
+                    [](std::int64_t sum, const WinData& win, bool) { return SaturatingAdd(sum, win.FreeSpins()); });
 }
 
 std::int64_t WinSearch::GetPayMultiplier() const {
-    std::int64_t product = 1;
-    for (const auto& win : lineWins_) {
-        if (win) product = SaturatingMul(product, std::max(win->PayMult(), 1));
-    }
-    if (scatterWin_) product = SaturatingMul(product, std::max(scatterWin_->PayMult(), 1));
-    return product;
+    return foldWins(lineWins_, scatterWin_, 1, [](std::int64_t product, const WinData& win, bool) {
+        return SaturatingMul(product, std::max(win.PayMult(), 1));
+    });
 }
 
+// A line's 0 counts as 1; the scatter's multiplier below 1 counts as 1.
 std::int64_t WinSearch::GetFreeSpinsMultiplier() const {
-    std::int64_t product = 1;
-    for (const auto& win : lineWins_) {
-        if (win) product = SaturatingMul(product, win->FreeSpinsMult() == 0 ? 1 : win->FreeSpinsMult());
-    }
-    if (scatterWin_) product = SaturatingMul(product, std::max(scatterWin_->FreeSpinsMult(), 1));
-    return product;
+    return foldWins(lineWins_, scatterWin_, 1, [](std::int64_t product, const WinData& win, bool scatter) {
+        const int mult = win.FreeSpinsMult();
+        return SaturatingMul(product, scatter ? std::max(mult, 1) : (mult == 0 ? 1 : mult));
+    });
 }
 
 int WinSearch::GetWinLinesCount() const {
@@ -392,7 +395,7 @@ CompiledPayTable::CompiledPayTable(std::span<const PayLine> table) {
         } else if (first >= 0) {
             byFirst_[static_cast<std::size_t>(first)].push_back(static_cast<int>(i));
         }
-        // Negative ids other than "any" can never match a shown symbol.
+        // Rows opening with another negative id stay out of the index (see FindWinRow).
     }
 }
 
@@ -431,6 +434,8 @@ int CompiledPayTable::FindWinRow(const SymbolWindow& window, const LinePath& lin
     if (!indexed_ || symbols.length == 0) return scan(all_, symbols, matched);
     const int first = symbols.ids[0];
     if (first >= 0 && first < static_cast<int>(byFirst_.size())) return scan(byFirst_[static_cast<std::size_t>(first)], symbols, matched);
+    // Rows naming another negative id are in no bucket, yet match a window that shows that id.
+    if (first < kNoSymbol) return scan(all_, symbols, matched);
     return scan(anyFirst_, symbols, matched);
 }
 

@@ -16,11 +16,16 @@ float clamp01(float t) {
 
 }  // namespace
 
+float MathZq::Difference(std::int64_t a, std::int64_t b) {
+    std::int64_t diff = 0;
+    if (!__builtin_sub_overflow(b, a, &diff)) return static_cast<float>(diff);
+    return static_cast<float>(static_cast<long double>(b) - static_cast<long double>(a));
+}
+
 std::int32_t MathZq::Lerp(std::int32_t a, std::int32_t b, float t) {
     t = clamp01(t);
     if (t == 1.0f) return b;
-    const std::int64_t diff = static_cast<std::int64_t>(b) - static_cast<std::int64_t>(a);
-    const float step = static_cast<float>(diff) * t;
+    const float step = Difference(a, b) * t;
     const auto rounded = static_cast<std::int64_t>(std::nearbyint(static_cast<double>(step)));
     // The single-precision product may round past the difference; the result stays between a and b.
     const std::int64_t result = static_cast<std::int64_t>(a) + rounded;
@@ -31,14 +36,7 @@ std::int64_t MathZq::Lerp(std::int64_t a, std::int64_t b, float t) {
     t = clamp01(t);
     if (t == 1.0f) return b;
     if (t == 0.0f) return a;
-    std::int64_t diff = 0;
-    float diffF = 0.0f;
-    if (!__builtin_sub_overflow(b, a, &diff)) {
-        diffF = static_cast<float>(diff);
-    } else {
-        diffF = static_cast<float>(static_cast<long double>(b) - static_cast<long double>(a));
-    }
-    const double rounded = std::nearbyint(static_cast<double>(diffF * t));
+    const double rounded = std::nearbyint(static_cast<double>(Difference(a, b) * t));
     // Sum in extended precision and keep it between a and b, so nothing overflows near the type's ends.
     const long double sum = static_cast<long double>(a) + static_cast<long double>(rounded);
     const long double lo = static_cast<long double>(std::min(a, b));
@@ -52,13 +50,13 @@ double MathZq::Lerp(double a, double b, float t) {
     return a + (b - a) * static_cast<double>(clamp01(t));
 }
 
-float MathZq::GetFullAngleOX(float x, float y) {
-    const float magnitude = std::sqrt((x * x + y * y) * 1.0f);
+float MathZq::GetFullAngleOX(engine::Vector2 v) {
+    const float magnitude = std::sqrt((v.x * v.x + v.y * v.y) * 1.0f);
     float base = 0.0f;
     if (!(magnitude < 1e-15f)) {
-        base = std::acos(std::clamp(x / magnitude, -1.0f, 1.0f)) * 57.29578f;
+        base = std::acos(std::clamp(v.x / magnitude, -1.0f, 1.0f)) * 57.29578f;
     }
-    return y < 0.0f ? 360.0f - base : base;
+    return v.y < 0.0f ? 360.0f - base : base;
 }
 
 }  // namespace Spinwell

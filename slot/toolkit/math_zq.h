@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/math/vector2.h"
+
 namespace Spinwell {
 
 // The kit's small math helpers.
@@ -15,8 +17,12 @@ public:
     // No rounding for the floating form.
     static double Lerp(double a, double b, float t);
 
-    // The angle from +x to (x, y) in degrees, counterclockwise in 0..360; 0 for a zero vector.
-    static float GetFullAngleOX(float x, float y);
+    // b - a as a single-precision number, rounded once from the exact difference (which need not fit
+    // the integer type).
+    static float Difference(std::int64_t a, std::int64_t b);
+
+    // The angle from +x to v in degrees, counterclockwise in 0..360; 0 for a zero vector.
+    static float GetFullAngleOX(engine::Vector2 v);
 };
 
 }  // namespace Spinwell

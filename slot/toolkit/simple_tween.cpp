@@ -189,11 +189,8 @@ void Obj::runCompletion() {
     std::vector<Action> list = std::move(completeCallBack);
     completeCallBack.clear();
     const std::int32_t id = id_;
-    for (Action& cb : list) {
-        // A callback that rebuilt this object for another tween ends the old tween's list.
-        if (id_ != id) return;
-        cb();
-    }
+    // The whole list belongs to this ending, also when a callback hands the object to a new tween.
+    for (Action& cb : list) cb();
     if (id_ != id || IsFree) return;
     // Kept for the next cycle, with whatever the callbacks added meanwhile after them.
     list.insert(list.end(), std::make_move_iterator(completeCallBack.begin()),
@@ -266,10 +263,19 @@ void Obj::cancel(bool fireCompletion, CancelCondition condition) {
         currValue = endValue;
         currPosition = endPosition;
     }
+    // The object is free from here on, so the report's callback may hand it to a new tween: the list
+    // to run is taken first, and the new tween's own callbacks are left alone.
     const std::int32_t id = id_;
+    const SceneObject owner = ownerObject;
+    std::vector<Action> completion;
+    if (fireCompletion) {
+        completion = std::move(completeCallBack);
+        completeCallBack.clear();
+    }
     report();
-    if (id_ != id) return;
-    if (fireCompletion) runCompletion();
+    if (!tweenscene::isGone(owner)) {
+        for (Action& cb : completion) cb();
+    }
     if (id_ == id) dropCallbacks();
 }
 
@@ -409,8 +415,10 @@ void SimpleTween::Step(float dt) {
         if (gPoolGeneration != generation) return;  // a callback tore the pool down
         if (gPool[at]->IsFree) freeInd = i;
     }
-    // Shrink by at most one object per frame, and only above 50.
-    if (length > 50 && freeInd >= 0 && static_cast<std::size_t>(freeInd) < gPool.size()) {
+    // Shrink by at most one object per frame, and only above 50. A callback later in the step may have
+    // handed the slot seen free to a new tween: a running tween never leaves the pool.
+    if (length > 50 && freeInd >= 0 && static_cast<std::size_t>(freeInd) < gPool.size() &&
+        gPool[static_cast<std::size_t>(freeInd)]->IsFree) {
         erasePooled(static_cast<std::size_t>(freeInd));
     }
 }

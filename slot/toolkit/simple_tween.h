@@ -115,7 +115,7 @@ public:
 
         void build(const SceneObject& owner, STT kind);
         void restart();
-        bool ownerGone() const { return !tweenscene::isEmpty(ownerObject) && !tweenscene::isAlive(ownerObject); }
+        bool ownerGone() const { return tweenscene::isGone(ownerObject); }
         // Frees the tween without a word to anyone (its owner is gone); drops every callback.
         void release();
         void markFree();

@@ -35,21 +35,15 @@ void TweenCounter<T>::Tween(T newValue, T valuePerSecond) {
     // Its last report leaves the shown value where the count had got to.
     SimpleTween::Cancel(s.tweenId, false);
 
-    // The difference in 64 bits: two 32-bit values can be further apart than a 32-bit integer holds.
-    // (For 64-bit counters the time only needs its magnitude, so a double is enough.)
-    double diff = 0.0;
-    if constexpr (sizeof(T) < sizeof(std::int64_t)) {
-        diff = static_cast<double>(static_cast<std::int64_t>(newValue) - static_cast<std::int64_t>(s.value));
-    } else {
-        diff = static_cast<double>(newValue) - static_cast<double>(s.value);
-    }
-    if (diff <= 0.0 && s.onlyPositive) {
+    // Compared exactly, and the difference taken without overflow: two 32-bit values can be further
+    // apart than a 32-bit integer holds, and large 64-bit ones closer than a double tells apart.
+    if (newValue <= s.value && s.onlyPositive) {
         s.value = newValue;
         if (s.onUpdate) s.onUpdate(s.value);
         return;
     }
     const T rate = valuePerSecond < T{1} ? T{1} : valuePerSecond;
-    float time = std::fabs(static_cast<float>(diff) / static_cast<float>(rate));
+    float time = std::fabs(MathZq::Difference(s.value, newValue) / static_cast<float>(rate));
     if (time < s.minTweenTime) {
         time = s.minTweenTime;
     } else if (time > s.maxTweenTime) {

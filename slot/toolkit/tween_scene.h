@@ -28,6 +28,11 @@ inline bool isAlive(const SceneObject& obj) {
     return go != nullptr && !go->isPendingDestroy();
 }
 
+// An object was given and has been destroyed (or is on its way out).
+inline bool isGone(const SceneObject& obj) {
+    return !isEmpty(obj) && !isAlive(obj);
+}
+
 inline void setWorldPosition(const SceneObject& obj, const Vector3& p) {
     if (engine::GameObject* go = obj.get()) go->transform()->setPosition(p);
 }

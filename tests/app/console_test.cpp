@@ -140,7 +140,9 @@ struct Session {
 
 class Console : public ::testing::Test {
 protected:
-    Session run(const std::string& script, std::vector<app::SceneEntry> scenes = {}) {
+    // An empty first scene unless a test brings its own: these tests are about the console, not
+    // the app's scenes.
+    Session run(const std::string& script, std::vector<app::SceneEntry> scenes = emptyApp()) {
         app::ConsoleOptions options;
         options.virtualClock = true;
         options.dataDir = data.path();
@@ -155,6 +157,7 @@ protected:
         return r;
     }
     std::vector<app::SceneEntry> testApp() { return {{"Login", &buildLogin}, {"Home", &buildHome}}; }
+    static std::vector<app::SceneEntry> emptyApp() { return {{"Start", [](engine::Scene&) {}}}; }
 
     void SetUp() override {
         engine::device::ToastView::instance().reset();

@@ -47,6 +47,12 @@ TEST_F(ConfigurationTest, AddressesAreJoinedFromTheHostsKeepingTheirCase) {
     for (const auto& c : cases) EXPECT_EQ(c.address, c.expected);
 }
 
+TEST_F(ConfigurationTest, AHostGivenWithItsSchemeIsNotDoubled) {
+    Configuration::Configure({"https://api.test/", "wss://socket.test"});
+    EXPECT_EQ(Configuration::LogIn, "https://api.test/api/User/login");
+    EXPECT_EQ(Configuration::BaseSocketUrl, "https://socket.test");
+}
+
 TEST_F(ConfigurationTest, GettersReadTheStoreAndAbsentKeysAreEmpty) {
     EXPECT_EQ(Configuration::GetId(), "");
     EXPECT_EQ(Configuration::GetToken(), "");

@@ -33,7 +33,7 @@ inline constexpr std::size_t kDefaultMaxResponseBytes = 10u * 1024u * 1024u;
 // What to send. Build one with the factories, then add fields and headers.
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
-    std::string url;  // absolute https:// address
+    std::string url;  // absolute https:// address; after the host, blanks and non-ASCII bytes go percent-escaped
     std::vector<HttpHeader> headers;
     HttpBodyKind bodyKind = HttpBodyKind::None;
     std::vector<HttpField> fields;  // Multipart and UrlEncoded bodies

@@ -427,9 +427,9 @@ function newPurchase(state, user, fields) {
   return p;
 }
 
-for (const [game, spec] of Object.entries(R.HISTORY)) {
+for (const [game, layout] of Object.entries(R.HISTORY)) {
   signedIn[`/api/User/${game}`] = (state, f, user) =>
-    R.historyReply(spec, historyEntries(state, user, game), state.seed.settings.min_redeem);
+    R.historyReply(layout, historyEntries(state, user, game), state.seed.settings.min_redeem);
 }
 
 // Answers one API request: {status, json}. Unknown paths get null (the caller answers 404).

@@ -115,11 +115,11 @@ const HISTORY = {
   'poker_gamelog_history': {list: 'Pokerlog', entry: ACTION_ENTRY, minRedeem: false},
 };
 
-function historyReply(spec, entries, minRedeem) {
+function historyReply(layout, entries, minRedeem) {
   const out = {};
-  out[spec.list] = entries.map((e) => shape(spec.entry, e));
-  if (spec.minRedeem !== false) out.MinRedeem = minRedeem;
-  if (spec.message !== false) out.message = 'Success';
+  out[layout.list] = entries.map((e) => shape(layout.entry, e));
+  if (layout.minRedeem !== false) out.MinRedeem = minRedeem;
+  if (layout.message !== false) out.message = 'Success';
   out.code = 200;
   return out;
 }

@@ -22,7 +22,7 @@ TEST(AccountRecords, LoginReplyKeepsRowsInOrderAndNumbersAsTheirText) {
     ASSERT_EQ(read->user_data->size(), 2u);
     EXPECT_EQ(read->user_data->front().wallet, "12.50");
     EXPECT_EQ(read->user_data->front().token, "t-1");
-    EXPECT_EQ(read->setting.dollar, "83");
+    EXPECT_EQ(read->setting->dollar, "83");
     EXPECT_FALSE(read->user_kyc);  // absent list stays absent
     EXPECT_FALSE(read->app_banner);
 }

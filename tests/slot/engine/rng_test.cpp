@@ -35,6 +35,7 @@ TEST(StopPositions, StartAtZeroAndAreDrawnAtEveryUpdate) {
     }
     EXPECT_EQ(rng.rand(), 23);
     EXPECT_EQ(rng.rngType(), RNGType::MersenneTwister);
+    EXPECT_EQ(rng.UpdateRNGAction(), &RNG::MTRNGUpdate);
     ASSERT_TRUE(rng.randomMT().has_value());
     EXPECT_EQ(rng.randomMT()->seedValue(), 4357u);
 }
@@ -42,6 +43,7 @@ TEST(StopPositions, StartAtZeroAndAreDrawnAtEveryUpdate) {
 TEST(StopPositions, EngineKindAsksTheEngineForEachReel) {
     RNG rng(RNGType::EngineDefault, strips({7, 9}));
     EXPECT_FALSE(rng.randomMT().has_value());
+    EXPECT_EQ(rng.UpdateRNGAction(), &RNG::EngineRNGUpdate);
     std::vector<std::pair<int, int>> asked;
     int next = 3;
     rng.setEngineRange([&](int lo, int hi) {
@@ -55,6 +57,19 @@ TEST(StopPositions, EngineKindAsksTheEngineForEachReel) {
     next = 12;
     rng.Update();
     EXPECT_EQ(rng.GetRandSymbols(), (std::vector<int>{5, 4}));
+}
+
+TEST(StopPositions, TwisterUpdateOnAnEngineKindGeneratorMakesItsOwnTwister) {
+    RNG rng(RNGType::EngineDefault, strips({6, 6}));
+    for (int i = 0; i < 100; ++i) {
+        rng.MTRNGUpdate();
+        for (int stop : rng.GetRandSymbols()) {
+            ASSERT_GE(stop, 0);
+            ASSERT_LT(stop, 6);
+        }
+    }
+    EXPECT_TRUE(rng.randomMT().has_value());
+    EXPECT_EQ(rng.UpdateRNGAction(), &RNG::EngineRNGUpdate) << "the configured kind stays";
 }
 
 TEST(StopPositions, EngineKindDrawsFromTheEnginesGenerator) {

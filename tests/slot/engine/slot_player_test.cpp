@@ -233,6 +233,15 @@ TEST_F(SlotPlayerTest, SaveDataLoadsTheSlotsOwnCountAndProgress) {
     EXPECT_TRUE(progressEvents_.empty());
     EXPECT_TRUE(coinEvents_.empty());
 
+    // The same balance again: "wallet" is written and saved, the slot key is left alone.
+    store().setInt("zq_slot_coins", 1);
+    store().setString("wallet", "4200.2");
+    player.SetCoinsCount(4200);
+    EXPECT_EQ(wallet(), "4200");
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_EQ(store().getInt("zq_slot_coins"), 1);
+    EXPECT_TRUE(coinEvents_.empty());
+
     player.AddCoins(-200);
     EXPECT_EQ(store().getInt("zq_slot_coins"), 4000);
     player.AddLevelProgress(10.0f);

@@ -231,6 +231,7 @@ TEST(JackpotSearch, PrioritiesTable) {
         {"largest group wins", all, 4, 5, true, JackPotType::Maxi, B},
         {"mega before maxi before mini", all, 7, 0, true, JackPotType::Mega, A},
         {"mega count 0 never falls, maxi still does", megaZero, 9, 0, true, JackPotType::Maxi, A},
+        {"mega count 0 never falls, mini still does", megaZero, 4, 0, true, JackPotType::Mini, A},
         {"mega off falls back to maxi", noMega, 8, 0, true, JackPotType::Maxi, A},
         {"below every count", all, 3, 3, true, JackPotType::None, -1},
         {"fixed jackpot symbol", fixedBell, 9, 4, true, JackPotType::Mini, B},
@@ -334,7 +335,7 @@ TEST(CompiledTable, AgreesWithThePlainScan) {
         SymbolWindow w = SymbolWindow::Uniform(reels, 3);
         for (int trial = 0; trial < 200; ++trial) {
             for (int r = 0; r < reels; ++r) {
-                for (int j = 0; j < 3; ++j) w.Set(r, j, mt.RandomRange(-1, 6));
+                for (int j = 0; j < 3; ++j) w.Set(r, j, mt.RandomRange(-2, 6));  // -2: a stray negative id
             }
             std::vector<int> path;
             for (int r = 0; r < reels; ++r) path.push_back(mt.RandomRange(-1, 2));

@@ -412,6 +412,55 @@ TEST_F(TweenTest, CompletionThatHandsItsObjectToANewTweenKeepsTheNewOneRunning) 
     EXPECT_THAT(seen, ElementsAre(150.0f));
 }
 
+TEST_F(TweenTest, CompletionListRunsToItsEndWhenACallbackHandsTheObjectOn) {
+    // The first callback frees this object and starts a tween that takes it; the rest of the ended
+    // tween's list still belongs to that ending and must run, and the new tween's list must not.
+    const SceneObject owner = object();
+    std::vector<std::string> log;
+    Tw& t = SimpleTween::Value(owner, 0.0f, 1.0f, 0.25f);
+    t.AddCompleteCallBack([&] {
+        log.push_back("first");
+        SimpleTween::ForceCancel(owner);
+        SimpleTween::Value(owner, 0.0f, 1.0f, 1.0f).AddCompleteCallBack([&] { log.push_back("new done"); });
+    });
+    t.AddCompleteCallBack([&] { log.push_back("second"); });
+    frame(0.25f);
+    EXPECT_THAT(log, ElementsAre("first", "second"));
+    EXPECT_FALSE(t.IsFree);
+    frame(1.0f);
+    EXPECT_THAT(log, ElementsAre("first", "second", "new done"));
+}
+
+TEST_F(TweenTest, CancelRunsItsOwnCompletionWhenTheReportReusesTheFreedObject) {
+    // A cancelled tween is free before it reports, so a start from its step callback takes its object.
+    const SceneObject owner = object();
+    std::vector<std::string> log;
+    Tw* next = nullptr;
+    Tw& t = SimpleTween::Value(owner, 0.0f, 1.0f, 1.0f).AddCompleteCallBack([&] { log.push_back("old done"); });
+    t.SetOnUpdate([&](float) {
+        next = &SimpleTween::Value(object(), 0.0f, 1.0f, 0.5f).AddCompleteCallBack([&] { log.push_back("new done"); });
+    });
+    SimpleTween::Cancel(owner, true);
+    ASSERT_EQ(next, &t);
+    EXPECT_THAT(log, ElementsAre("old done"));
+    EXPECT_FALSE(next->IsFree);
+    EXPECT_EQ(next->completeCallBack.size(), 1u);  // the new tween keeps its own list
+    frame(0.5f);
+    EXPECT_THAT(log, ElementsAre("old done", "new done"));
+}
+
+TEST_F(TweenTest, CancelWhoseReportDestroysTheOwnerRunsNoCompletion) {
+    const SceneObject owner = object();
+    int done = 0;
+    Tw& t = SimpleTween::Value(owner, 0.0f, 1.0f, 1.0f)
+                .SetOnUpdate([&](float) { destroy(owner); })
+                .AddCompleteCallBack([&] { ++done; });
+    t.Cancel(true);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(t.IsFree);
+    EXPECT_TRUE(t.completeCallBack.empty());
+}
+
 TEST_F(TweenTest, CycledCompletionListSurvivesCallbacksAddedDuringIt) {
     std::vector<std::string> log;
     Tw& t = SimpleTween::Value(object(), 0.0f, 1.0f, 0.25f).SetCycled();
@@ -441,6 +490,26 @@ TEST_F(TweenTest, PoolShrinksByTheLastFreeObjectEachFrameDownToFifty) {
     int freeLeft = 0;
     for (const auto& t : SimpleTween::tweenObjects()) freeLeft += t->IsFree ? 1 : 0;
     EXPECT_EQ(freeLeft, 10);
+}
+
+TEST_F(TweenTest, ShrinkKeepsAFreeSlotThatACallbackTookAfterTheStepSawIt) {
+    // 52 objects, the one at 3 free. The last object's step callback starts a tween, which takes slot 3
+    // after the step has recorded it as the last free one: that slot runs again and must stay.
+    std::vector<Tw*> tweens;
+    for (int i = 0; i < 52; ++i) tweens.push_back(&SimpleTween::Value(object(), 0.0f, 1.0f, 100.0f));
+    tweens[3]->Cancel(false);
+    int newSteps = 0;
+    bool started = false;
+    tweens.back()->SetOnUpdate([&](float) {
+        if (started) return;
+        started = true;
+        SimpleTween::Value(object(), 0.0f, 1.0f, 100.0f).SetOnUpdate([&](float) { ++newSteps; });
+    });
+    frame(0.1f);
+    EXPECT_EQ(poolSize(), 52u);
+    EXPECT_FALSE(tweens[3]->IsFree);
+    frame(0.1f);
+    EXPECT_EQ(newSteps, 1);
 }
 
 TEST_F(TweenTest, NewTweenAlwaysTakesTheFirstFreeObject) {

@@ -67,6 +67,17 @@ TEST(MathZqTest, IntegerLerpEndsExactlyOnFarTargets) {
     EXPECT_LE(MathZq::Lerp(llo, lhi, 0.75f), lhi);
 }
 
+TEST(MathZqTest, DifferenceIsRoundedOnceFromTheExactValue) {
+    constexpr auto llo = std::numeric_limits<std::int64_t>::min();
+    constexpr auto lhi = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t big = std::int64_t{1} << 62;
+    EXPECT_EQ(MathZq::Difference(big, big + 1), 1.0f);  // the same double, one apart
+    EXPECT_EQ(MathZq::Difference(big + 1, big), -1.0f);
+    EXPECT_EQ(MathZq::Difference(0, 16777217), 16777216.0f);
+    EXPECT_EQ(MathZq::Difference(llo, lhi), 18446744073709551616.0f);  // does not fit 64 bits
+    EXPECT_EQ(MathZq::Difference(lhi, llo), -18446744073709551616.0f);
+}
+
 TEST(MathZqTest, FloatingLerpDoesNotRound) {
     EXPECT_DOUBLE_EQ(MathZq::Lerp(0.0, 5.0, 0.5f), 2.5);
     EXPECT_DOUBLE_EQ(MathZq::Lerp(1.0, 3.0, 2.0f), 3.0);
@@ -79,8 +90,8 @@ TEST(MathZqTest, FullAngleFromPlusX) {
     } cases[] = {
         {1, 0, 0}, {0, 1, 90}, {-1, 0, 180}, {0, -1, 270}, {0, 0, 0}, {1, 1, 45}, {1, -1, 315}, {-2, -2, 225},
     };
-    for (const Case& c : cases) EXPECT_NEAR(MathZq::GetFullAngleOX(c.x, c.y), c.degrees, 1e-4) << c.x << "," << c.y;
-    EXPECT_EQ(MathZq::GetFullAngleOX(1e-20f, -1e-20f), 360.0f);  // a vector too short to have a direction
+    for (const Case& c : cases) EXPECT_NEAR(MathZq::GetFullAngleOX({c.x, c.y}), c.degrees, 1e-4) << c.x << "," << c.y;
+    EXPECT_EQ(MathZq::GetFullAngleOX({1e-20f, -1e-20f}), 360.0f);  // a vector too short to have a direction
 }
 
 // ---- counters -----------------------------------------------------------------------------------
@@ -208,6 +219,18 @@ TEST_F(TweenHelpersTest, LongCounterCountsTheSameWay) {
     counter.Tween(lhi, lhi);
     frames(4, 0.25f);
     EXPECT_EQ(counter.value(), lhi);
+}
+
+TEST_F(TweenHelpersTest, LongCounterSeesARiseTooSmallForADouble) {
+    // 2^62 + 1 and 2^62 are the same double: the rise must still count, not jump as if it were none.
+    const SceneObject g = object();
+    const std::int64_t big = std::int64_t{1} << 62;
+    std::vector<std::int64_t> shown;
+    TweenLongValue counter(g, big, 1.0f, 2.0f, true, [&](std::int64_t v) { shown.push_back(v); });
+    counter.Tween(big + 1, 100);  // 0.01 s, raised to 1 s
+    EXPECT_TRUE(shown.empty());
+    frames(4, 0.25f);
+    EXPECT_THAT(shown, ElementsAre(big, big, big + 1, big + 1));  // 0.5 rounds to even
 }
 
 TEST_F(TweenHelpersTest, CounterStopsWhenItsObjectOrItselfIsGone) {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct ManualSteps {
             next();
         };
     }
+    // One step per name, in order, added to a sequence or a parallel group.
+    template <class Target>
+    void addTo(Target& target, std::initializer_list<const char*> names) {
+        for (const char* name : names) target.Add(step(name));
+    }
     // Ends the oldest pending step of that name.
     void finish(const std::string& name) {
         for (auto it = pending.begin(); it != pending.end(); ++it) {
@@ -54,9 +60,7 @@ TEST_F(TweenSeqTest, StepsRunOneAfterAnother) {
     ManualSteps m;
     TweenSeq seq;
     int done = 0;
-    seq.Add(m.step("A"));
-    seq.Add(m.step("B"));
-    seq.Add(m.step("C"));
+    m.addTo(seq, {"A", "B", "C"});
     seq.OnComplete([&] { ++done; });
     seq.Start();
     EXPECT_THAT(m.log, ElementsAre("A"));
@@ -107,9 +111,7 @@ TEST_F(TweenSeqTest, BreakWhileAStepRunsStopsForGood) {
     ManualSteps m;
     TweenSeq seq;
     int done = 0;
-    seq.Add(m.step("A"));
-    seq.Add(m.step("B"));
-    seq.Add(m.step("C"));
+    m.addTo(seq, {"A", "B", "C"});
     seq.OnComplete([&] { ++done; });
     seq.Start();
     m.finish("A");
@@ -130,8 +132,7 @@ TEST_F(TweenSeqTest, CycleRepeatsThePassesAndReportsEachOne) {
     ManualSteps m;
     TweenSeq seq;
     int passes = 0;
-    seq.Add(m.step("A"));
-    seq.Add(m.step("B"));
+    m.addTo(seq, {"A", "B"});
     seq.OnComplete([&] {
         ++passes;
         m.log.push_back("pass");
@@ -204,8 +205,7 @@ TEST_F(TweenSeqTest, StartedSequenceRunsOnWithoutItsHolder) {
     int done = 0;
     {
         TweenSeq seq;
-        seq.Add(m.step("A"));
-        seq.Add(m.step("B"));
+        m.addTo(seq, {"A", "B"});
         seq.OnComplete([&] { ++done; });
         seq.Start();
     }
@@ -218,8 +218,7 @@ TEST_F(TweenSeqTest, RestartIgnoresContinuationsOfTheEarlierRun) {
     ManualSteps m;
     TweenSeq seq;
     int done = 0;
-    seq.Add(m.step("A"));
-    seq.Add(m.step("B"));
+    m.addTo(seq, {"A", "B"});
     seq.OnComplete([&] { ++done; });
     seq.Start();
     seq.Break();
@@ -252,8 +251,7 @@ TEST_F(TweenSeqTest, ChainIsTheStepsAtStartTime) {
 TEST_F(TweenSeqTest, ClearStopsTheChainInFlight) {
     ManualSteps m;
     TweenSeq seq;
-    seq.Add(m.step("A"));
-    seq.Add(m.step("B"));
+    m.addTo(seq, {"A", "B"});
     seq.Start();
     seq.Clear();
     EXPECT_EQ(seq.StepCount(), 0u);
@@ -302,9 +300,7 @@ TEST_F(TweenSeqTest, ParallelCompletesOnceAfterTheLastContinuationInAnyOrder) {
         ManualSteps m;
         ParallelTween par;
         int done = 0;
-        par.Add(m.step("A"));
-        par.Add(m.step("B"));
-        par.Add(m.step("C"));
+        m.addTo(par, {"A", "B", "C"});
         par.Start([&] { ++done; });
         EXPECT_THAT(m.log, ElementsAre("A", "B", "C"));  // all started together
         m.finish(order[0]);
@@ -346,8 +342,7 @@ TEST_F(TweenSeqTest, GroupRunsSequencesInTurnAndReplacesTheirCompletions) {
     TweenSeq second;
     int ownCompletions = 0;
     int groupDone = 0;
-    first.Add(m.step("1a"));
-    first.Add(m.step("1b"));
+    m.addTo(first, {"1a", "1b"});
     second.Add(m.step("2a"));
     first.OnComplete([&] { ++ownCompletions; });
     second.OnComplete([&] { ++ownCompletions; });

@@ -1,0 +1,66 @@
+#include "app/scenes/account_scenes.h"
+#include "app/scenes/widgets.h"
+#include "engine/core/scene.h"
+#include "engine/ui/animator.h"
+#include "lobby/profile.h"
+#include "lobby/setting_manager.h"
+
+namespace app {
+namespace {
+
+using Quillnet::Profile;
+namespace w = widgets;
+
+void opens(engine::Button* button, engine::Component* owner, engine::GameObject* panel, bool show) {
+    engine::Handle<engine::GameObject> target(panel);
+    button->onClick.addListener(owner, [target, show] {
+        if (auto* g = target.get()) g->setActive(show);
+    });
+}
+
+}  // namespace
+
+void buildHomePage(engine::Scene&) {
+    auto* canvas = w::canvas();
+    auto* profile = canvas->addComponent<Profile>();
+    // The settings panel's switches live on the home screen's object (its logout resets them).
+    auto* settings = canvas->addComponent<Quillnet::SettingManager>();
+
+    auto* header = w::panel("Header", canvas);
+    profile->profilepic = w::image("ProfilePic", header);
+    profile->name = w::label("Name", header);
+    profile->id = w::label("Id", header);
+    w::label("WalletCaption", header, "Wallet");
+    profile->wallet = w::label("Wallet", header);
+    auto* refresh = w::button("RefreshWallet", header, "Refresh");
+    profile->RefreshWallet = refresh->gameObject()->addComponent<engine::Animator>();
+    refresh->onClick.addSceneListener(profile, &Profile::UpdateWalletButton);
+    auto* openProfile = w::button("Profile", header, "Profile");
+    auto* openSettings = w::button("Settings", header, "Settings");
+
+    auto* profilePanel = w::panel("ProfilePanel", canvas, false);
+    profile->profilesettingpic = w::image("Picture", profilePanel);
+    profile->profilename = w::label("Name", profilePanel);
+    profile->profileid = w::label("Id", profilePanel);
+    profile->profilewallet = w::label("Wallet", profilePanel);
+    profile->entername = w::input("EnterName", profilePanel, "Name");
+    profile->EmailAddressInputField = w::input("Email", profilePanel, "E-mail address");
+    profile->phonenumber = w::input("Phone", profilePanel, "Mobile number");
+    profile->phonenumber->setInteractable(false);
+    profile->profilesettingpic2 = w::image("EditorPicture", profilePanel);
+    opens(openProfile, profile, profilePanel, true);
+    opens(w::button("Close", profilePanel, "Close"), profile, profilePanel, false);
+
+    auto* settingsPanel = w::panel("SettingsPanel", canvas, false);
+    settings->musicToggle = w::toggle("Music", settingsPanel, "Music", true);
+    settings->soundToggle = w::toggle("Sound", settingsPanel, "Sound", true);
+    settings->PrivacyButton = w::button("Privacy", settingsPanel, "Privacy policy");
+    settings->TurmsConditionButton = w::button("Terms", settingsPanel, "Terms & conditions");
+    w::button("Logout", settingsPanel, "Logout")->onClick.addSceneListener(profile, &Profile::logout);
+    opens(openSettings, profile, settingsPanel, true);
+    opens(w::button("Close", settingsPanel, "Close"), profile, settingsPanel, false);
+
+    settings->AllHomeScreenButtons = {refresh, openProfile, openSettings};
+}
+
+}  // namespace app

@@ -1,0 +1,63 @@
+#include "app/startup_scene.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "foundation/api_manager.h"
+#include "foundation/audio_manager.h"
+#include "foundation/image_util.h"
+#include "foundation/loader_util.h"
+#include "foundation/loading_manager.h"
+#include "foundation/main_thread_dispatcher.h"
+#include "foundation/scene_loader.h"
+#include "foundation/sprite_manager.h"
+
+namespace app {
+namespace {
+
+engine::GameObject* uiObject(const std::string& name, engine::GameObject* parent) {
+    auto* g = engine::GameObject::create(name, parent);
+    g->addComponent<engine::RectTransform>();
+    return g;
+}
+
+engine::GameObject* canvas() {
+    auto* root = uiObject("Canvas", nullptr);
+    root->addComponent<engine::Canvas>();
+    return root;
+}
+
+void label(const std::string& name, engine::GameObject* parent, const std::string& text) {
+    uiObject(name, parent)->addComponent<engine::Text>()->setText(text);
+}
+
+template <class T>
+T* service(const char* name) {
+    return engine::GameObject::create(name)->addComponent<T>();
+}
+
+}  // namespace
+
+void buildStartupScene(engine::Scene&) {
+    // Created in this order so each service's start finds the ones it uses.
+    service<Quillnet::MainThreadDispatcher>("MainThreadDispatcher");
+    service<Quillnet::APIManager>("APIManager");
+    service<Quillnet::LoaderUtil>("LoaderUtil");
+    service<Spinwell::SceneLoader>("SceneLoader");
+    service<Quillnet::AudioManager>("AudioManager");
+    service<Quillnet::ImageUtil>("ImageUtil");
+    service<Quillnet::SpriteManager>("SpriteManager");
+
+    engine::GameObject* root = canvas();
+    label("Title", root, "Loading");
+    auto* bar = uiObject("LoadingBar", root)->addComponent<engine::Slider>();
+    bar->setInteractable(false);
+    auto* loading = uiObject("LoadingManager", root)->addComponent<Quillnet::LoadingManager>();
+    loading->slider = bar;
+}
+
+}  // namespace app

@@ -1,0 +1,116 @@
+#include "foundation/sprite_manager.h"
+
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/text/format.h"
+#include "foundation/api_manager.h"
+#include "foundation/common_util.h"
+#include "foundation/configuration.h"
+#include "foundation/image_util.h"
+#include "foundation/loader_util.h"
+
+namespace Quillnet {
+
+void SpriteManager::awake() {
+    if (Instance && Instance.get() != this) {
+        // A later scene's copy: the first cache already refreshes for the stored user.
+        engine::destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    engine::dontDestroyOnLoad(this);
+    const std::string id = Configuration::GetId();
+    engine::Log::info("CHECK SAVE OR NOT::" + id);
+    if (!id.empty())
+        SetProfile();
+    else
+        CommonUtil::CheckLog("New User!");
+}
+
+void SpriteManager::SetProfile() {
+    startTask(UpdateData(Configuration::GetId(), Configuration::GetToken()), "profile refresh");
+}
+
+engine::Task<void> SpriteManager::UpdateData(std::string id, std::string token) {
+    engine::Handle<SpriteManager> self(this);
+    CommonUtil::CheckLog("+ API-Call + UPDATE Data");
+    FormData form{{"fcm", Configuration::getFCMToken()}, {"app_version", "1"}, {"id", id}, {"token", token}};
+    LogInOutput = newLogInOutputs{};
+    if (!APIManager::Instance) throw RequestFailed("no backend client for the profile refresh");
+    newLogInOutputs reply = co_await APIManager::Instance->Post<newLogInOutputs>(Configuration::profile, std::move(form));
+    if (!self) co_return;
+    LogInOutput = std::move(reply);
+    const int code = LogInOutput.code;
+    if (code == 200) {
+        const std::string banner = LogInOutput.notification_image;
+        co_await DownloadProfileImage();
+        co_await GetBannerImage(banner);
+        if (self) PostUserSetting(Configuration::Usersetting);
+    } else if (code == 411) {
+        CommonUtil::CheckLog("Already Login Somewhere Devices");
+        ClearUserData();
+        if (LoaderUtil* loader = LoaderUtil::instance.get())
+            loader->LoadScene("LoginRegister");
+        else
+            (void)engine::SceneManager::loadSceneAsync("LoginRegister");
+    }
+}
+
+engine::Task<void> SpriteManager::DownloadProfileImage() {
+    const std::string name = Configuration::GetProfilePic();
+    std::optional<std::string> address = ImageUtil::ImageAddress(Configuration::ProfileImage, name);
+    if (!address) co_return;
+    engine::Log::info("RES_check + Profile image download 3 " + *address);
+    engine::Log::info("RES_check + Avatar " + *address);
+    SpriteRef sprite = co_await ImageUtil::GetSpriteFromURLAsync(*address);
+    if (SpriteManager* cache = Instance.get()) cache->profile_image = std::move(sprite);
+}
+
+engine::Task<void> SpriteManager::GetBannerImage(std::string notificationpic) {
+    SpriteRef sprite = co_await ImageUtil::GetSpriteByName(Configuration::NotificationBannerImage, notificationpic);
+    if (SpriteManager* cache = Instance.get()) cache->welcome_app_banner = std::move(sprite);
+}
+
+void SpriteManager::PostUserSetting(std::string url) {
+    startTask(RefreshSettings(engine::Handle<SpriteManager>(this), std::move(url)), "settings request");
+}
+
+engine::Task<void> SpriteManager::RefreshSettings(engine::Handle<SpriteManager> self, std::string url) {
+    if (!APIManager::Instance) throw RequestFailed("no backend client for the settings request");
+    FormData form{{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
+    UserSettingOutPuts reply = co_await APIManager::Instance->Post<UserSettingOutPuts>(url, std::move(form));
+    engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
+    if (!self) co_return;
+    const std::uint64_t generation = ++self->settingsGeneration_;
+    self->app_banner.clear();
+    if (!reply.app_banner) co_return;
+    for (const AppBanner& row : *reply.app_banner) {
+        CommonUtil::CheckLog("+ getting images");
+        SpriteRef sprite = co_await ImageUtil::GetSpriteByName(Configuration::BannerImage, row.banner);
+        // A newer settings answer has started over: its list wins.
+        if (!self || self->settingsGeneration_ != generation) co_return;
+        self->app_banner.push_back(std::move(sprite));
+    }
+}
+
+void SpriteManager::ClearUserData() {
+    base64forimgpassbook.clear();
+    base64forimgcrypto.clear();
+    base64forimgmanualss.clear();
+    base64forimgrofile.clear();
+    base64forimgpan.clear();
+    base64forimgaadhar.clear();
+    base64forimgeforusdt.clear();
+    base64forimgticket.clear();
+    profile_image.reset();
+    passbook_image.reset();
+    crypto_image.reset();
+    aadhar_image.reset();
+    pan_image.reset();
+    LogInOutput = newLogInOutputs{};
+}
+
+}  // namespace Quillnet

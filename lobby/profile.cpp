@@ -1,0 +1,197 @@
+#include "lobby/profile.h"
+
+#include <memory>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/json/record.h"
+#include "engine/store/device_store.h"
+#include "engine/text/format.h"
+#include "foundation/api_manager.h"
+#include "foundation/common_util.h"
+#include "foundation/configuration.h"
+#include "foundation/loader_util.h"
+#include "foundation/log_redaction.h"
+#include "foundation/records/messageprint.h"
+#include "foundation/sprite_manager.h"
+#include "lobby/account_store.h"
+#include "lobby/setting_manager.h"
+
+namespace Quillnet {
+namespace {
+
+APIManager& Backend() {
+    if (!APIManager::Instance) throw RequestFailed("no backend client");
+    return *APIManager::Instance;
+}
+
+void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
+    if (auto* l = label.get()) l->setText(text);
+}
+
+void SetText(const engine::Handle<engine::InputField>& field, const std::string& text) {
+    if (auto* f = field.get()) f->setText(text);
+}
+
+void SetSprite(const engine::Handle<engine::Image>& image, const engine::SpriteRef& sprite) {
+    if (auto* i = image.get()) i->setSprite(sprite);
+}
+
+engine::SpriteRef CachedProfileImage() {
+    if (SpriteManager* cache = SpriteManager::Instance.get()) return cache->profile_image;
+    return {};
+}
+
+// Every logout: the store goes, and the image cache forgets the user's pictures and uploads.
+void ClearSession() {
+    auto& store = engine::DeviceStore::instance();
+    store.deleteAll();
+    store.save();
+    if (SpriteManager* cache = SpriteManager::Instance.get()) cache->ClearUserData();
+}
+
+// Writes the profile reply's keys in order, with the log lines that go between them; saves once.
+void StoreProfile(const newLogInOutputs& reply) {
+    const UserDatum& user = reply.user_data->front();
+    const UserBankDetail* bank =
+        reply.user_bank_details && !reply.user_bank_details->empty() ? &reply.user_bank_details->front() : nullptr;
+    const UserKyc* kyc = reply.user_kyc && !reply.user_kyc->empty() ? &reply.user_kyc->front() : nullptr;
+    auto& store = engine::DeviceStore::instance();
+    for (const auto& [key, value] : account::ProfileEntries(user, *reply.setting, bank, kyc)) {
+        if (key == "passbook_pic") CommonUtil::CheckLog("+ Passbook " + value);
+        store.setString(key, value);
+        if (key == "getdollar") {
+            engine::Log::info("share_text: " + store.getString("share_text"));
+            engine::Log::info("referral_code: " + store.getString("referral_code"));
+            engine::Log::info("referral_link: " + store.getString("referral_link"));
+        }
+    }
+    store.save();
+}
+
+}  // namespace
+
+void Profile::awake() { SetSprite(profilepic, CachedProfileImage()); }
+
+void Profile::onEnable() {
+    SetUserProfileDetails();
+    startTask(UpdateData(Configuration::GetId(), Configuration::GetToken()), "profile load");
+}
+
+void Profile::SetUserProfileDetails() {
+    const std::string balance = Configuration::GetWallet();
+    SetText(wallet, balance);
+    SetText(profilewallet, balance);
+    const std::string idLine = "ID :" + Configuration::GetId();
+    SetText(id, idLine);
+    SetText(profileid, idLine);
+    const std::string userName = Configuration::GetName();
+    SetText(name, userName);
+    SetText(profilename, userName);
+    const engine::SpriteRef picture = CachedProfileImage();
+    SetSprite(profilepic, picture);
+    SetSprite(profilesettingpic, picture);
+    SetSprite(profilesettingpic2, picture);
+    SetText(entername, userName);
+    SetText(EmailAddressInputField, Configuration::getemail());
+    SetText(phonenumber, Configuration::GetMobile());
+}
+
+engine::Task<void> Profile::UpdateData(std::string userId, std::string token) {
+    CommonUtil::CheckLog("+ API-Call + profile");
+    FormData form{{"fcm", Configuration::getFCMToken()},
+                  {"app_version", "1"},
+                  {"id", std::move(userId)},
+                  {"token", std::move(token)}};
+    LogInOutput = newLogInOutputs{};
+    newLogInOutputs reply = co_await Backend().Post<newLogInOutputs>(Configuration::profile, std::move(form));
+    LogInOutput = reply;
+    if (reply.code == 411) {
+        // Signed in on another device: this one signs out.
+        logout();
+        CommonUtil::ShowToast(reply.message);
+        co_return;
+    }
+    if (reply.code != 200) {
+        CommonUtil::ShowToast(reply.message);
+        co_return;
+    }
+    if (!reply.user_data || reply.user_data->empty() || !reply.setting) {
+        CommonUtil::LogError("Profile reply without a user row or settings: nothing stored");
+        co_return;
+    }
+    CommonUtil::CheckLog("+ Login Profile Data : " + std::string(engine::json::recordName<UserDatum>()));
+    StoreProfile(reply);
+    startTask(GetRandomNotifications(), "simulated players");
+    SetUserProfileDetails();
+    startTask(PostUserSetting(Configuration::Usersetting), "settings load");
+}
+
+engine::Task<void> Profile::GetRandomNotifications() {
+    FormData form{{"user_id", ""}, {"token", ""}};
+    notificationUserList reply =
+        co_await Backend().Post<notificationUserList>(Configuration::GameNotificcations, std::move(form));
+    co_await InitializeGamesAsync();
+    engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
+}
+
+engine::Task<void> Profile::InitializeGamesAsync() {
+    // The switches' own record and the history tiles come with the game grid.
+    CommonUtil::CheckLog("+FetchGameSettingsAsync");
+    FormData form{{"id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
+    (void)co_await Backend().Post<messageprint>(Configuration::gameonoff, std::move(form));
+}
+
+engine::Task<void> Profile::PostUserSetting(std::string url) {
+    // The banner, avatar and picture downloads and the details forms come with the settings load.
+    FormData form{{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
+    UserSettingOutPuts reply = co_await Backend().Post<UserSettingOutPuts>(std::move(url), std::move(form));
+    engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
+    SetUserProfileDetails();
+}
+
+void Profile::logout() {
+    ClearSession();
+    if (SettingManager* settings = getComponent<SettingManager>())
+        settings->ResetSettingButtons();
+    else
+        CommonUtil::LogError("No settings panel beside the home screen: the sound switches stay as they are");
+    if (LoaderUtil::instance)
+        LoaderUtil::instance->LoadScene("LoginRegister");
+    else
+        (void)engine::SceneManager::loadSceneAsync("LoginRegister");
+}
+
+void Profile::LogoutFromGame() {
+    ClearSession();
+    (void)engine::SceneManager::loadSceneAsync("LoginRegister");
+}
+
+engine::Routine Profile::UpdateWallet() {
+    CommonUtil::CheckLog("+ API-Call + wallet " + Configuration::wallet);
+    EngineRequest<Wallet> request;
+    request.url = Configuration::wallet;
+    request.form = {{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
+    request.state = lastWalletRefresh = std::make_shared<EngineRequestState>();
+    request.onBody = [](const std::string& body) { engine::Log::info("Res_Value + GetWallet: " + RedactForLog(body)); };
+    // Through a handle: the routine may run on another component than the one it redraws.
+    request.onSuccess = [self = engine::makeHandle(this)](Wallet& reply) {
+        auto& store = engine::DeviceStore::instance();
+        account::Write(store, account::WalletEntries(reply));
+        store.save();
+        if (auto* home = self.get()) home->SetUserProfileDetails();
+    };
+    request.onRefusal = [](Wallet&, const std::string& errorText) {
+        engine::Log::error("errornew" + errorText);
+        engine::Log::error("error" + errorText);
+    };
+    co_await RunEngineRequest(std::move(request));
+}
+
+void Profile::UpdateWalletButton() {
+    if (auto* animator = RefreshWallet.get()) animator->play("Refreshwallet");
+    startRoutine(UpdateWallet());
+}
+
+}  // namespace Quillnet

@@ -1,0 +1,186 @@
+// The login and lobby scenes driven from the console front-end against the sandbox backend:
+// every account flow a player can run, and the shipped login script.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/console.h"
+#include "engine/core/log.h"
+#include "engine/device/toast.h"
+#include "engine/store/device_store.h"
+#include "tests/foundation/app_fixture.h"
+#include "tests/support/secrets.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct Session {
+    int code = -1;
+    std::string out, err;
+};
+
+class AccountScenes : public ::testing::Test {
+protected:
+    testsupport::Sandbox sandbox;
+    testsupport::ScopedBackend backend{sandbox};
+    testsupport::TempFolder data;
+    engine::LogCapture log;
+    std::string newPassword = testsupport::randomHex(12);
+
+    void SetUp() override { testsupport::resetDeviceServices(); }
+    nlohmann::json users() const { return sandbox.control("GET", "state")["users"]; }
+    void TearDown() override {
+        expectClean(all_);
+        testsupport::expectNoSecret(log, sandbox.token());
+        testsupport::expectNoSecret(log, newPassword);
+        for (const auto& u : users())
+            if (u["token"].is_string() && !u["token"].get<std::string>().empty())
+                testsupport::expectNoSecret(log, u["token"].get<std::string>());
+    }
+
+    Session run(const std::string& script, std::optional<std::filesystem::path> file = std::nullopt) {
+        app::ConsoleOptions options;
+        options.virtualClock = true;
+        options.dataDir = data.path();
+        options.defaultWaitSeconds = 20;
+        options.script = std::move(file);
+        std::istringstream in(script);
+        std::ostringstream out, err;
+        Session r;
+        r.code = app::runConsole(options, in, out, err);
+        r.out = out.str();
+        r.err = err.str();
+        all_ += r.out + r.err;
+        return r;
+    }
+    // What the console printed must not hold a secret either.
+    void expectClean(const std::string& printed) {
+        EXPECT_THAT(printed, Not(HasSubstr(sandbox.token())));
+        EXPECT_THAT(printed, Not(HasSubstr(newPassword)));
+        for (const auto& u : users()) {
+            if (u["token"].is_string() && !u["token"].get<std::string>().empty()) {
+                EXPECT_THAT(printed, Not(HasSubstr(u["token"].get<std::string>())));
+            }
+        }
+    }
+    std::string stored(const std::string& key) {
+        engine::DeviceStore store(data.path() / engine::DeviceStore::kFileName);
+        return store.getString(key);
+    }
+
+private:
+    std::string all_;
+};
+
+TEST_F(AccountScenes, TheLoginScriptEndsOnTheHomeScreenWithTheBalanceShown) {
+    Session s = run("", std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/login.txt");
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    EXPECT_THAT(s.out, HasSubstr("scene: HomePage (2)"));
+    EXPECT_THAT(s.out, HasSubstr("label Canvas/Header/Wallet: \"1000.00\""));
+    EXPECT_THAT(s.out, HasSubstr("label Canvas/Header/Name: \"Sandbox Player\""));
+    EXPECT_THAT(s.out, HasSubstr("type Canvas/LoginPanel/Password <hidden>"));
+    EXPECT_EQ(stored("wallet"), "1000.00");
+    EXPECT_EQ(stored("unutilized"), "700.00");
+}
+
+TEST_F(AccountScenes, RegisterWithAWrongLengthOtpThenTheRightOneRefreshTheWalletAndLogOut) {
+    sandbox.script("/api/User/wallet", {{"json", {{"message", "Success"}, {"wallet", "55.00"}, {"winning_wallet", "5.00"},
+                                                  {"unutilized_wallet", "50.00"}, {"bonus_wallet", "0.00"}, {"code", 200}}}});
+    Session s = run(R"(wait-until-scene LoginRegister
+tap Canvas/LoginPanel/ToSignUp
+type Canvas/SignUpPanel/Name Ravi
+type Canvas/SignUpPanel/Mobile 9222222222
+type Canvas/SignUpPanel/Password )" + newPassword + R"(
+tap Canvas/SignUpPanel/SignUp
+toggle Canvas/SignUpPanel/Terms on
+tap Canvas/SignUpPanel/SignUp
+wait-until-shown Canvas/OtpPanel
+type Canvas/OtpPanel/Otp 123
+tap Canvas/OtpPanel/Verify
+type Canvas/OtpPanel/Otp 1234
+tap Canvas/OtpPanel/Verify
+wait-until-scene HomePage
+wait-until-text Canvas/Header/Name Ravi
+tap Canvas/Header/RefreshWallet
+wait-until-text Canvas/Header/Wallet 55.00
+tap Canvas/Header/Settings
+tap Canvas/SettingsPanel/Logout
+wait-until-scene LoginRegister
+store
+)");
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    EXPECT_THAT(s.out, HasSubstr("toast: \"Please agree with our terms & conditions to continue\""));
+    EXPECT_THAT(s.out, HasSubstr("toast: \"Invalid OTP\""));
+    EXPECT_THAT(s.out, HasSubstr("toast: \"Registered Successfully\""));
+    EXPECT_EQ(sandbox.requests("/api/User/register").size(), 1u);
+    EXPECT_EQ(sandbox.requests("/api/User/wallet").size(), 1u);
+    EXPECT_EQ(sandbox.lastRequest("/api/User/wallet")["kind"], "urlencoded");
+    EXPECT_TRUE(stored("id").empty());
+    EXPECT_EQ(stored("sound"), "on");
+    EXPECT_EQ(stored("music"), "on");
+}
+
+TEST_F(AccountScenes, ResetAForgottenPasswordAndLogInWithTheNewOne) {
+    Session s = run(R"(wait-until-scene LoginRegister
+tap Canvas/LoginPanel/ToForgot
+type Canvas/ForgotPanel/Mobile 999999999
+tap Canvas/ForgotPanel/Send
+type Canvas/ForgotPanel/Mobile 9999999999
+tap Canvas/ForgotPanel/Send
+wait-until-text Canvas/ResetPanel/Number 9999999999
+type Canvas/ResetPanel/Otp 1234
+type Canvas/ResetPanel/NewPassword )" + newPassword + R"(
+tap Canvas/ResetPanel/Reset
+wait-until-shown Canvas/LoginPanel
+type Canvas/LoginPanel/Mobile 9999999999
+type Canvas/LoginPanel/Password )" + newPassword + R"(
+toggle Canvas/LoginPanel/Terms on
+tap Canvas/LoginPanel/LogIn
+wait-until-scene HomePage
+wait-until-text Canvas/Header/Wallet 1000.00
+)");
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    EXPECT_THAT(s.out, HasSubstr("toast: \"Please Enter Valid Mobile Number\""));
+    EXPECT_THAT(s.out, HasSubstr("toast: \"Password updated successfully\""));
+    EXPECT_EQ(sandbox.requests("/api/User/forgot_password").size(), 1u);
+}
+
+TEST_F(AccountScenes, AGuestEntersTheLobbyAndTheNextStartOpensItAgain) {
+    Session s = run(R"(wait-until-scene LoginRegister
+tap Canvas/LoginPanel/Guest
+wait-until-scene HomePage
+wait-until-text Canvas/Header/Name Guest1002
+)");
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    EXPECT_FALSE(stored("id").empty());
+
+    // The start-up screen opens the lobby for a stored session.
+    Session again = run("wait-until-scene HomePage\nscene\n");
+    ASSERT_EQ(again.code, 0) << again.err << again.out;
+    EXPECT_THAT(again.out, Not(HasSubstr("== scene LoginRegister")));
+}
+
+TEST_F(AccountScenes, AStartWithASessionSignedInElsewhereGoesBackToLogin) {
+    Session s = run(R"(wait-until-scene LoginRegister
+type Canvas/LoginPanel/Mobile 9999999999
+type Canvas/LoginPanel/Password sandbox
+toggle Canvas/LoginPanel/Terms on
+tap Canvas/LoginPanel/LogIn
+wait-until-scene HomePage
+wait-until-text Canvas/Header/Wallet 1000.00
+)");
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    const std::string id = stored("id");
+    sandbox.control("POST", "login", {{"id", id}});  // another device signs in
+    // The image cache's refresh at start answers 411 first: back to login, the session kept.
+    Session next = run("wait-until-scene LoginRegister\nscene\n");
+    ASSERT_EQ(next.code, 0) << next.err << next.out;
+    EXPECT_THAT(next.out, Not(HasSubstr("== scene HomePage")));
+    EXPECT_EQ(stored("id"), id);
+}
+
+}  // namespace

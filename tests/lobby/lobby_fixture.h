@@ -1,0 +1,223 @@
+#pragma once
+
+// The account and home screens against the local sandbox on the virtual clock: the keep-alive
+// services, a login scene and a lobby scene holding the screens with their widgets, the toasts
+// shown and the secrets that must never reach the log.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/virtual_clock.h"
+#include "engine/device/toast.h"
+#include "engine/ui/ui.h"
+#include "foundation/api_manager.h"
+#include "foundation/image_util.h"
+#include "foundation/loader_util.h"
+#include "foundation/scene_loader.h"
+#include "foundation/sprite_manager.h"
+#include "lobby/auth_manager.h"
+#include "lobby/otp_manager.h"
+#include "lobby/profile.h"
+#include "lobby/setting_manager.h"
+#include "tests/foundation/app_fixture.h"
+#include "tests/support/secrets.h"
+
+namespace testsupport {
+
+inline engine::InputField* makeInput(const std::string& name, engine::GameObject* parent) {
+    auto* go = engine::GameObject::create(name, parent);
+    go->addComponent<engine::RectTransform>();
+    auto* field = go->addComponent<engine::InputField>();
+    auto* labelObject = engine::GameObject::create("Text", go);
+    labelObject->addComponent<engine::RectTransform>();
+    field->setTextComponent(labelObject->addComponent<engine::Text>());
+    return field;
+}
+
+inline engine::Text* makeLabel(const std::string& name, engine::GameObject* parent) {
+    auto* go = engine::GameObject::create(name, parent);
+    go->addComponent<engine::RectTransform>();
+    return go->addComponent<engine::Text>();
+}
+
+inline engine::GameObject* makePanel(const std::string& name, engine::GameObject* parent, bool active) {
+    auto* go = engine::GameObject::create(name, parent);
+    go->addComponent<engine::RectTransform>();
+    go->setActive(active);
+    return go;
+}
+
+// The widgets of the test login scene, looked up after it is built.
+struct LoginScreen {
+    Quillnet::AuthManager* auth = nullptr;
+    Quillnet::OtpManager* otp = nullptr;
+    engine::InputField* forgotMobile = nullptr;
+    engine::InputField* resetOtp = nullptr;
+};
+
+inline LoginScreen* gLogin = nullptr;
+
+inline void buildTestLogin(engine::Scene&) {
+    static LoginScreen screen;
+    screen = {};
+    gLogin = &screen;
+    auto* canvas = engine::GameObject::create("Canvas");
+    canvas->addComponent<engine::RectTransform>();
+    canvas->addComponent<engine::Canvas>();
+    auto* auth = canvas->addComponent<Quillnet::AuthManager>();
+    auto* otp = canvas->addComponent<Quillnet::OtpManager>();
+    screen.auth = auth;
+    screen.otp = otp;
+
+    auto* login = makePanel("LoginPanel", canvas, true);
+    auth->LogInDetail.MobileInputfield = makeInput("Mobile", login);
+    auth->LogInDetail.PasswordInputfield = makeInput("Password", login);
+    auth->LogInDetail.PasswordInputfield->setContentType(engine::InputField::ContentType::Password);
+    auth->LogInDetail.LogInPnl = login;
+    auth->loginpanel = login;
+    auth->logintoggle = engine::GameObject::create("Terms", login)->addComponent<engine::Toggle>();
+
+    auto* signUp = makePanel("SignUpPanel", canvas, false);
+    auth->SignUpDetail.NameInputfield = makeInput("Name", signUp);
+    auth->SignUpDetail.MobileInputfield = makeInput("Mobile", signUp);
+    auth->SignUpDetail.PasswordInputfield = makeInput("Password", signUp);
+    auth->SignUpDetail.ReferralCodeInputfield = makeInput("Referral", signUp);
+    auth->SignUpDetail.SignUpPnl = signUp;
+    auth->registertoggle = engine::GameObject::create("Terms", signUp)->addComponent<engine::Toggle>();
+
+    auto* otpPanel = makePanel("OtpPanel", canvas, false);
+    otp->OtpDetail.OTPCodeInputfield = makeInput("Otp", otpPanel);
+    otp->OtpDetail.MobileInputfield = makeInput("Mobile", otpPanel);
+    auth->SignUpDetail.OtpPanel = otpPanel;
+
+    auto* forgot = makePanel("ForgotPanel", canvas, false);
+    screen.forgotMobile = makeInput("Mobile", forgot);
+    otp->ForgotDetial.MobileInputfield = screen.forgotMobile;
+    auth->password_panel = forgot;
+
+    auto* reset = makePanel("ResetPanel", canvas, false);
+    auth->number_otp = makeLabel("Number", reset);
+    screen.resetOtp = makeInput("Otp", reset);
+    auth->otp_text = screen.resetOtp->textComponent();
+    auth->password_text = makeInput("NewPassword", reset);
+    auth->otp_panel = reset;
+}
+
+// The widgets of the test lobby scene.
+struct HomeScreen {
+    Quillnet::Profile* profile = nullptr;
+    Quillnet::SettingManager* settings = nullptr;
+};
+
+inline HomeScreen* gHome = nullptr;
+
+inline void buildTestHome(engine::Scene&) {
+    static HomeScreen screen;
+    screen = {};
+    gHome = &screen;
+    auto* canvas = engine::GameObject::create("Canvas");
+    canvas->addComponent<engine::RectTransform>();
+    canvas->addComponent<engine::Canvas>();
+    auto* p = canvas->addComponent<Quillnet::Profile>();
+    screen.profile = p;
+    auto* settings = canvas->addComponent<Quillnet::SettingManager>();
+    settings->soundToggle = engine::GameObject::create("Sound", canvas)->addComponent<engine::Toggle>();
+    settings->musicToggle = engine::GameObject::create("Music", canvas)->addComponent<engine::Toggle>();
+    screen.settings = settings;
+    p->wallet = makeLabel("Wallet", canvas);
+    p->name = makeLabel("Name", canvas);
+    p->id = makeLabel("Id", canvas);
+    p->profilewallet = makeLabel("ProfileWallet", canvas);
+    p->profilename = makeLabel("ProfileName", canvas);
+    p->profileid = makeLabel("ProfileId", canvas);
+    p->entername = makeInput("EnterName", canvas);
+    p->EmailAddressInputField = makeInput("Email", canvas);
+    p->phonenumber = makeInput("Phone", canvas);
+    p->RefreshWallet = engine::GameObject::create("Refresh", canvas)->addComponent<engine::Animator>();
+}
+
+class LobbyTest : public ::testing::Test {
+protected:
+    ScopedDeviceStore scopedStore;
+    Sandbox sandbox;
+    ScopedBackend backend{sandbox};
+    engine::VirtualClock clock;
+    engine::LogCapture log;
+    std::string password = randomHex(16);
+    std::string mobile = "9000000001";
+    nlohmann::json user;
+
+    void SetUp() override {
+        resetDeviceServices();
+        engine::SceneManager::setBuildScene(0, "Start", [](engine::Scene&) {});
+        engine::SceneManager::setBuildScene(1, "LoginRegister", &buildTestLogin);
+        engine::SceneManager::setBuildScene(2, "HomePage", &buildTestHome);
+        spawn<Quillnet::APIManager>("APIManager");
+        spawn<Quillnet::LoaderUtil>("LoaderUtil");
+        spawn<Quillnet::SceneLoader>("SceneLoader");
+        spawn<Quillnet::ImageUtil>("ImageUtil");
+        spawn<Quillnet::SpriteManager>("SpriteManager");
+        user = sandbox.seedUser({{"mobile", mobile},
+                                 {"password", password},
+                                 {"name", "Asha"},
+                                 {"email", "asha@example.test"},
+                                 {"wallet", "300.00"}});
+        clock.step();
+    }
+
+    void TearDown() override {
+        expectNoSecret(log, sandbox.token());
+        expectNoSecret(log, password);
+        for (const auto& u : users())
+            if (u.contains("token") && u["token"].is_string() && !u["token"].get<std::string>().empty())
+                expectNoSecret(log, u["token"].get<std::string>());
+    }
+
+    engine::DeviceStore& store() { return engine::DeviceStore::instance(); }
+    // The sandbox's users, with their current tokens.
+    nlohmann::json users() const { return sandbox.control("GET", "state")["users"]; }
+    std::string userId() const { return user["id"].get<std::string>(); }
+    std::string userToken() const { return user["token"].get<std::string>(); }
+
+    LoginScreen& openLogin() {
+        engine::SceneManager::loadScene("LoginRegister");
+        clock.step();
+        return *gLogin;
+    }
+    HomeScreen& openHome() {
+        engine::SceneManager::loadScene("HomePage");
+        clock.step();
+        return *gHome;
+    }
+
+    // Frames until `done`, letting the sandbox answer in real time.
+    bool until(const std::function<bool()>& done) { return clock.pumpUntil(done, std::chrono::seconds(20)); }
+    bool inScene(const std::string& name) { return engine::SceneManager::activeSceneName() == name; }
+
+    // Frames until the sandbox has recorded `count` requests to `path` and every reply is handled.
+    bool requestsMade(const std::string& path, std::size_t count) {
+        return until([&] { return sandbox.requests(path).size() >= count; });
+    }
+    // A few more frames so the replies of requests already made are handled.
+    void settle() {
+        until([] { return engine::detachedTaskCount() == 0; });
+        clock.step(3);
+    }
+
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> out;
+        for (const auto& t : engine::device::ToastView::instance().history()) out.push_back(t.text);
+        return out;
+    }
+    std::string lastToast() const {
+        const auto& h = engine::device::ToastView::instance().history();
+        return h.empty() ? std::string() : h.back().text;
+    }
+};
+
+}  // namespace testsupport
