@@ -58,6 +58,9 @@ struct HttpRequest {
     const std::string* header(std::string_view name) const;
 };
 
+// The value of the first header of that name in `headers` (names compare without case), or nullptr.
+const std::string* findHeader(const std::vector<HttpHeader>& headers, std::string_view name);
+
 // Form-style URL encoding of one text from its UTF-8 bytes: letters, digits and "-._~" stay,
 // a space becomes "+", every other byte "%XX".
 std::string urlEncodeFormComponent(std::string_view text);
