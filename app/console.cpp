@@ -479,12 +479,13 @@ private:
     // line fails with "timed out after N s; " and what `why` says of the state then.
     Step pollUntil(const std::string& text, double seconds, std::function<bool()> met,
                    std::function<std::string()> why) {
-        auto deadline =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        auto deadline = Clock::now() +
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
         auto check = [this, text, seconds, deadline, met = std::move(met), why = std::move(why)]() {
             if (met()) return Step::Done;
             if (Clock::now() >= deadline)
-                return fail(text, "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " + why());
+                return fail(text,
+                            "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " + why());
             return Step::Waiting;
         };
         Step first = check();

@@ -472,8 +472,8 @@ Sequence& Sequence::insertCallback(float time, std::function<void()> fn) {
 
 Tween Tweens::scale(Transform* target, Vector3 to, float duration) {
     if (!target) return detail::missingTarget("scale");
-    return Tween(detail::transformTween(target, to, duration, &Transform::localScale, &Transform::setLocalScale,
-                                        detail::mixVector));
+    return Tween(detail::transformTween(target, to, duration, &Transform::localScale,
+                                        &Transform::setLocalScale, detail::mixVector));
 }
 
 Tween Tweens::move(Transform* target, Vector3 to, float duration) {
