@@ -10,18 +10,14 @@
 #include "foundation/common_util.h"
 #include "foundation/configuration.h"
 #include "foundation/image_util.h"
+#include "foundation/keep_alive.h"
 #include "foundation/loader_util.h"
 
 namespace Quillnet {
 
 void SpriteManager::awake() {
-    if (Instance && Instance.get() != this) {
-        // A later scene's copy: the first cache already refreshes for the stored user.
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    engine::dontDestroyOnLoad(this);
+    // A later scene's copy goes without a refresh: the first cache already refreshes for the stored user.
+    if (!KeepFirstInstance(Instance, this)) return;
     const std::string id = Configuration::GetId();
     engine::Log::info("CHECK SAVE OR NOT::" + id);
     if (!id.empty())

@@ -35,14 +35,8 @@ std::string writePng(const fs::path& path, int width, int height) {
     return engine::crypto::base64Encode(std::span<const std::uint8_t>(png));
 }
 
-class ImageDownloadTest : public ::testing::Test {
+class ImageDownloadTest : public testsupport::SandboxTest {
 protected:
-    testsupport::ScopedDeviceStore store;
-    Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    engine::VirtualClock clock;
-    engine::LogCapture log;
-
     ImageUtil::SpriteRef download(const std::string& url) {
         return clock.run(ImageUtil::GetSpriteFromURLAsync(url), std::chrono::seconds(20));
     }
