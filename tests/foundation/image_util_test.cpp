@@ -87,6 +87,20 @@ TEST_F(ImageDownloadTest, PicturesOverTenMebibytesAreRefused) {
     }
 }
 
+TEST_F(ImageDownloadTest, TheBoundIsTenMebibytesToTheByte) {
+    sandbox.script("/data/post/limit.png", {{"bytes", 10485760}});
+    EXPECT_FALSE(download(sandbox.url("/data/post/limit.png")));
+    EXPECT_EQ(log.count("Download failed: "), 0u);  // held whole: the decoder is what refuses it
+    EXPECT_TRUE(log.contains("Image data received. Processing..."));
+    EXPECT_TRUE(log.contains("Error processing image: Failed to load texture from image data."));
+
+    log.clear();
+    sandbox.script("/data/post/limit.png", {{"bytes", 10485761}});
+    EXPECT_FALSE(download(sandbox.url("/data/post/limit.png")));
+    EXPECT_EQ(log.count("Download failed: "), 1u);
+    EXPECT_FALSE(log.contains("Image data received."));
+}
+
 TEST_F(ImageDownloadTest, AnEmptyBodyIsAFailedDownload) {
     sandbox.script("/data/post/empty.png", {{"body", ""}});
     EXPECT_FALSE(download(sandbox.url("/data/post/empty.png")));

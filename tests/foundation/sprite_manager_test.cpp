@@ -149,6 +149,38 @@ TEST_F(SpriteManagerTest, TheRefreshWaitsForEachPictureInTurnButNotForTheSetting
     for (std::size_t i = 4; i < paths.size(); ++i) EXPECT_EQ(paths[i].rfind("/uploads/banner/", 0), 0u) << paths[i];
 }
 
+TEST_F(SpriteManagerTest, APictureArrivingAfterALogoutIsNotKept) {
+    SpriteManager* cache = makeCache();
+    storeSession();
+    sandbox.script("/data/post/default.png", {{"delayMs", 500}});
+    bool done = false;
+    engine::startTask(refreshThenMark(cache, id(), token(), &done));
+    ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/data/post/default.png").size() == 1; }));
+    store.store().deleteAll();  // the logout
+    cache->ClearUserData();
+    ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
+    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(cache->profile_image);
+    EXPECT_EQ(cache->LogInOutput.code, 0);
+    EXPECT_TRUE(sandbox.requests("/api/user/setting").empty());
+}
+
+TEST_F(SpriteManagerTest, AnAnswerForASessionThatEndedMeanwhileIsDropped) {
+    SpriteManager* cache = makeCache();
+    storeSession();
+    sandbox.control("POST", "login", {{"id", id()}});  // this session is answered 411
+    sandbox.script("/api/User/profile", {{"delayMs", 400}});
+    bool done = false;
+    engine::startTask(refreshThenMark(cache, id(), token(), &done));
+    ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/api/User/profile").size() == 1; }));
+    cache->ClearUserData();  // logged out, and someone else may sign in now
+    ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
+    clock.step(5);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Start");
+    EXPECT_FALSE(log.contains("Already Login Somewhere Devices"));
+    EXPECT_EQ(cache->LogInOutput.code, 0);
+}
+
 TEST_F(SpriteManagerTest, Answer411GoesToLoginKeepsTheStoreAndClearsTheUsersPictures) {
     storeSession();
     sandbox.control("POST", "login", {{"id", id()}});  // the account signs in on another device
