@@ -39,6 +39,14 @@ std::string& filesDir() {
     return path;
 }
 
+// The settings name a host; a scheme or trailing slash given with it is dropped, not doubled.
+std::string bareHost(std::string host) {
+    for (const char* scheme : {"https://", "wss://"})
+        if (host.rfind(scheme, 0) == 0) host.erase(0, std::char_traits<char>::length(scheme));
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    return host;
+}
+
 // Joined before main() so the addresses hold the build's hosts from the start.
 const bool joined = (Configuration::Configure(Configuration::BuildHosts()), true);
 
@@ -48,9 +56,9 @@ Configuration::Hosts Configuration::BuildHosts() { return {BuildSettings::kBacke
 
 void Configuration::Configure(const Hosts& hosts) {
     (void)joined;
-    BaseUrl = "https://" + hosts.backendHost + "/";
+    BaseUrl = "https://" + bareHost(hosts.backendHost) + "/";
     Website = BaseUrl;
-    BaseSocketUrl = "https://" + hosts.socketHost;
+    BaseSocketUrl = "https://" + bareHost(hosts.socketHost);
     APIUrl = BaseUrl + "api/";
     Url = APIUrl;
     UserUrl = BaseUrl + "api/User/";

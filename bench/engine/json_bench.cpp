@@ -1,4 +1,4 @@
-// Time to read one large reply into its record: a profile reply with its user row, KYC, bank row,
+// Time to read one large reply into its record: the profile reply with its user row, KYC, bank row,
 // settings, avatars and banners (about 150 values).
 #include <benchmark/benchmark.h>
 
@@ -6,74 +6,7 @@
 #include <vector>
 
 #include "engine/json/record.h"
-
-namespace benchrecords {
-
-using engine::json::List;
-
-struct UserDatum {
-    std::string id, name, user_type, bank_detail, adhar_card, upi, password, mobile, email, source, gender,
-        profile_pic, referral_code, referred_by, wallet, unutilized_wallet, winning_wallet, bonus_wallet,
-        spin_remaining, fcm, table_id, poker_table_id, head_tail_room_id, rummy_table_id, ander_bahar_room_id,
-        dragon_tiger_room_id, jackpot_room_id, seven_up_room_id, rummy_pool_table_id, rummy_deal_table_id,
-        color_prediction_room_id, color_prediction_1_min_room_id, color_prediction_3_min_room_id,
-        car_roulette_room_id, animal_roulette_room_id, ludo_table_id, red_black_id, baccarat_id, jhandi_munda_id,
-        roulette_id, rummy_tournament_table_id, target_room_id, ander_bahar_plus_room_id, golden_wheel_room_id,
-        golden_wheel_star, game_played, token, status, premium, app_version, user_category_id, unique_token,
-        added_date, updated_date, isDeleted, user_category;
-};
-ENGINE_JSON_RECORD(UserDatum, id, name, user_type, bank_detail, adhar_card, upi, password, mobile, email, source,
-                   gender, profile_pic, referral_code, referred_by, wallet, unutilized_wallet, winning_wallet,
-                   bonus_wallet, spin_remaining, fcm, table_id, poker_table_id, head_tail_room_id, rummy_table_id,
-                   ander_bahar_room_id, dragon_tiger_room_id, jackpot_room_id, seven_up_room_id,
-                   rummy_pool_table_id, rummy_deal_table_id, color_prediction_room_id,
-                   color_prediction_1_min_room_id, color_prediction_3_min_room_id, car_roulette_room_id,
-                   animal_roulette_room_id, ludo_table_id, red_black_id, baccarat_id, jhandi_munda_id, roulette_id,
-                   rummy_tournament_table_id, target_room_id, ander_bahar_plus_room_id, golden_wheel_room_id,
-                   golden_wheel_star, game_played, token, status, premium, app_version, user_category_id,
-                   unique_token, added_date, updated_date, isDeleted, user_category)
-
-struct UserKyc {
-    std::string id, user_id, pan_no, pan_img, aadhar_no, aadhar_img, status, reason, added_date, updated_date,
-        isDeleted;
-};
-ENGINE_JSON_RECORD(UserKyc, id, user_id, pan_no, pan_img, aadhar_no, aadhar_img, status, reason, added_date,
-                   updated_date, isDeleted)
-
-struct UserBankDetail {
-    std::string id, user_id, bank_name, ifsc_code, acc_holder_name, acc_no, passbook_img, crypto_address,
-        crypto_wallet_type, crypto_qr, added_date, updated_date, isDeleted;
-};
-ENGINE_JSON_RECORD(UserBankDetail, id, user_id, bank_name, ifsc_code, acc_holder_name, acc_no, passbook_img,
-                   crypto_address, crypto_wallet_type, crypto_qr, added_date, updated_date, isDeleted)
-
-struct settings {
-    std::string min_redeem, referral_amount, contact_us, terms, privacy_policy, help_support, app_version,
-        share_text, dollar, referral_link, referral_id;
-};
-ENGINE_JSON_RECORD(settings, min_redeem, referral_amount, contact_us, terms, privacy_policy, help_support,
-                   app_version, share_text, dollar, referral_link, referral_id)
-
-struct AppBanner {
-    std::string id, banner, createdDate, updatedDate, isDeleted;
-};
-ENGINE_JSON_RECORD(AppBanner, id, banner, createdDate, updatedDate, isDeleted)
-
-struct newLogInOutputs {
-    std::string message;
-    List<UserDatum> user_data;
-    List<UserKyc> user_kyc;
-    List<UserBankDetail> user_bank_details;
-    List<std::string> avatar;
-    settings setting;
-    std::string notification_image;
-    List<AppBanner> app_banner;
-    int code = 0;
-};
-ENGINE_JSON_RECORD(newLogInOutputs, message, user_data, user_kyc, user_bank_details, avatar, setting,
-                   notification_image, app_banner, code)
-
-}  // namespace benchrecords
+#include "lobby/records/account_records.h"
 
 namespace {
 
@@ -98,7 +31,7 @@ void appendRow(std::string& out, int seed) {
 }
 
 std::string profileReply() {
-    using namespace benchrecords;
+    using namespace Quillnet;
     std::string out = R"({"message":"Success","user_data":[)";
     appendRow<UserDatum>(out, 0);
     out += R"(],"user_kyc":[)";
@@ -121,7 +54,7 @@ std::string profileReply() {
 void BM_ReadProfileReply(benchmark::State& state) {
     const std::string body = profileReply();
     for (auto _ : state) {
-        auto read = engine::json::readRecord<benchrecords::newLogInOutputs>(body);
+        auto read = engine::json::readRecord<Quillnet::newLogInOutputs>(body);
         benchmark::DoNotOptimize(read);
         if (!read || read->code != 200) state.SkipWithError("profile reply did not read");
     }

@@ -143,6 +143,12 @@ TEST_F(ConfigurationTest, EveryGetterReadsItsOwnKey) {
     for (const auto& [get, key] : cases) EXPECT_EQ(get(), std::string("value of ") + key);
 }
 
+TEST_F(ConfigurationTest, AHostGivenWithItsSchemeIsNotDoubled) {
+    Configuration::Configure({"https://api.test/", "wss://socket.test"});
+    EXPECT_EQ(Configuration::LogIn, "https://api.test/api/User/login");
+    EXPECT_EQ(Configuration::BaseSocketUrl, "https://socket.test");
+}
+
 TEST_F(ConfigurationTest, GettersReadTheStoreAndAbsentKeysAreEmpty) {
     EXPECT_EQ(Configuration::GetId(), "");
     EXPECT_EQ(Configuration::GetToken(), "");
