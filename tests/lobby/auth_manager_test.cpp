@@ -1,17 +1,15 @@
 // The account screen's login, guest entry, logout, links and panel animation against the sandbox.
 #include "tests/lobby/lobby_fixture.h"
 
+#include <regex>
+
 #include "engine/device/android_bridge.h"
 #include "engine/device/system.h"
 #include "engine/tween/tween.h"
 
 namespace {
 
-using namespace Quillnet;
-using nlohmann::json;
-using testsupport::Sandbox;
-using ::testing::ElementsAre;
-using Field = std::pair<std::string, std::string>;
+using namespace testsupport::lobby_names;
 
 class AuthTest : public testsupport::LobbyTest {
 protected:
@@ -166,7 +164,9 @@ TEST_F(AuthTest, GuestEntryRegistersAFreshDeviceIdStoresAndSavesTheSession) {
     const auto fields = Sandbox::fields(first);
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0].first, "unique_token");
-    EXPECT_EQ(fields[0].second.size(), 36u);
+    EXPECT_TRUE(std::regex_match(fields[0].second,
+                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+        << fields[0].second;
     EXPECT_FALSE(store().getString("id").empty());
     EXPECT_FALSE(store().getString("token").empty());
     EXPECT_FALSE(store().hasUnsavedChanges());
@@ -245,16 +245,37 @@ TEST_F(AuthTest, ASecondAnimationWithinHalfASecondIsIgnored) {
     EXPECT_EQ(engine::Tweens::activeCount(), 0u);
 }
 
+TEST_F(AuthTest, APanelDestroyedMidAnimationDoesNotLockLaterAnimations) {
+    // The tween of a destroyed panel dies without its completion.
+    auto* doomed = testsupport::makePanel("Doomed", auth().gameObject(), true);
+    auth().AnimatePanel(doomed);
+    EXPECT_TRUE(auth().isAnimating);
+    engine::destroy(doomed);
+    clock.advance(0.6f);
+
+    engine::GameObject* panel = auth().SignUpDetail.SignUpPnl.get();
+    auth().AnimatePanel(panel);
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 0.0f);
+    clock.advance(0.55f);
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1.0f);
+    EXPECT_FALSE(auth().isAnimating);
+}
+
 TEST_F(AuthTest, SetUpKeepsTheScreenAwakeSkipsTheVolumeStreamAndColoursTheLabels) {
     EXPECT_EQ(engine::device::Screen::instance().sleepTimeout(), engine::device::sleep_timeout::kNeverSleep);
     EXPECT_TRUE(engine::device::AndroidBridge::instance().currentActivity().volumeControlStreams().empty());
 
     auto* label = auth().LogInDetail.MobileInputfield->textComponent();
+    auto* hint = testsupport::makeLabel("Placeholder", auth().LogInDetail.MobileInputfield->gameObject());
     auth().InputLabel_Text = {label};
+    auth().PlaceholderLabel_Text = {hint};
     auth().data.inputcolor = engine::Color(0.1f, 0.2f, 0.3f, 1.0f);
+    auth().data.placeholdercolor = engine::Color(0.7f, 0.6f, 0.5f, 0.4f);
     auth().setEnabled(false);
     auth().setEnabled(true);
     EXPECT_FLOAT_EQ(label->color().g, 0.2f);
+    EXPECT_FLOAT_EQ(hint->color().g, 0.6f);
+    EXPECT_FLOAT_EQ(hint->color().a, 0.4f);
 }
 
 }  // namespace

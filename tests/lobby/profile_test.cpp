@@ -6,11 +6,7 @@
 
 namespace {
 
-using namespace Quillnet;
-using nlohmann::json;
-using testsupport::Sandbox;
-using ::testing::ElementsAre;
-using Field = std::pair<std::string, std::string>;
+using namespace testsupport::lobby_names;
 
 class ProfileTest : public testsupport::LobbyTest {
 protected:
@@ -134,7 +130,7 @@ TEST_F(ProfileTest, AnswerFourElevenSignsOutResetsTheSwitchesAndShowsTheMessage)
     store().save();
     openHome();
     ASSERT_TRUE(until([&] { return !toasts().empty(); }));
-    EXPECT_FALSE(lastToast().empty());
+    EXPECT_THAT(toasts(), ElementsAre("You are logged in on another device"));  // the reply's message
     EXPECT_FALSE(store().hasKey("id"));
     EXPECT_FALSE(store().hasKey("token"));
     EXPECT_FALSE(store().hasKey("MyEmail"));
