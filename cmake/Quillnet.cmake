@@ -8,8 +8,8 @@ function(quillnet_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wno-missing-field-initializers
                                            # GCC 12 reports libstdc++'s own string concatenation at -O2/-O3
-                                           # as overlapping copies (a known false positive).
-                                           -Wno-restrict)
+                                           # as overlapping copies (a known false positive); clang has no such option.
+                                           $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   if(QUILLNET_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -274,35 +274,7 @@ bool readUnsigned(std::uint64_t& out, std::uint64_t max, const Value& v, const P
     return false;
 }
 
-void appendQuoted(std::string& out, std::string_view text) {
-    std::string repaired;
-    if (!isValidUtf8(text)) {
-        repaired = repairUtf8(text);
-        text = repaired;
-    }
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    for (char c : text) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out += "\\u00";
-                    out += kHex[(c >> 4) & 0xF];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-    out += '"';
-}
+void appendQuoted(std::string& out, std::string_view text) { appendString(out, text); }
 
 void appendFloat(std::string& out, float value) {
     if (!std::isfinite(value)) {

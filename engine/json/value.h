@@ -35,6 +35,10 @@ inline constexpr std::size_t kMaxDepth = 512;
 // when `error` is given, a reason that quotes nothing of the input.
 std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
 
+// Appends `text` as a JSON string literal: quotes, backslash and control characters escaped,
+// anything else as is; invalid UTF-8 becomes U+FFFD.
+void appendString(std::string& out, std::string_view text);
+
 // Returns `text` with every invalid UTF-8 sequence replaced by U+FFFD (unchanged when already valid).
 std::string repairUtf8(std::string_view text);
 // True when `text` is valid UTF-8.

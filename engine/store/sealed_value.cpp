@@ -54,7 +54,16 @@ bool ValueSealer::loadKey(bool create) {
             return true;
         }
         Log::error("Device store: the key file " + keyFile_.string() + " is unreadable; sealed values are lost");
-        return false;
+        if (!ok || !create) return false;
+        // A key of the wrong length opens nothing. Kept aside, it must not stop every later save:
+        // a new key lets secrets be sealed (and the store saved) again.
+        const std::filesystem::path aside = keyFile_.string() + ".damaged";
+        if (::rename(keyFile_.c_str(), aside.c_str()) != 0) {
+            Log::error("Device store: cannot move the damaged key file aside (" + std::string(std::strerror(errno)) +
+                       ")");
+            return false;
+        }
+        Log::warning("Device store: moved the damaged key file to " + aside.string() + "; making a new key");
     }
     if (!create) return false;
 

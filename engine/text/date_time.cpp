@@ -338,7 +338,8 @@ bool readDigits(std::string_view text, std::size_t& at, int minDigits, int maxDi
     int count = 0;
     int result = 0;
     while (count < maxDigits && at < text.size() && isDigit(text[at])) {
-        result = result * 10 + (text[at] - '0');
+        // A long run ("yyyyyyyyyy") must not overflow; a value this large fits no field anyway.
+        if (result < 100'000'000) result = result * 10 + (text[at] - '0');
         ++at;
         ++count;
     }

@@ -32,7 +32,7 @@ std::string refusal(const HttpRequest& r) {
         if (c != scheme[i]) return "the address is not an https:// address";
     }
     for (char c : r.url)
-        if (c == '\r' || c == '\n' || c == '\0' || c == ' ') return "the address holds a blank or a line break";
+        if (c == '\r' || c == '\n' || c == '\0') return "the address holds a line break";
     for (const auto& h : r.headers) {
         if (h.name.empty()) return "a header has no name";
         for (unsigned char c : h.name)
@@ -41,6 +41,31 @@ std::string refusal(const HttpRequest& r) {
             if (c == '\r' || c == '\n' || c == '\0') return "a header value holds a line break";
     }
     return {};
+}
+
+// The address as sent: after the host, every byte that cannot stand in an address (blanks and
+// other control characters, non-ASCII bytes, " < > ^ ` { | }) is percent-escaped, as the platform's
+// address type did, so a server's file name like "my photo.png" still downloads. Escapes already
+// there and the reserved characters stay as written.
+std::string escapedUrl(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t from = scheme == std::string_view::npos ? 0 : url.find_first_of("/?#", scheme + 3);
+    if (from == std::string_view::npos) return std::string(url);
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out(url.substr(0, from));
+    out.reserve(url.size() + 16);
+    for (const unsigned char c : url.substr(from)) {
+        const bool unsafe = c <= 0x20 || c >= 0x7F || std::string_view("\"<>^`{|}").find(static_cast<char>(c)) !=
+                                                          std::string_view::npos;
+        if (unsafe) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0x0F];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
 }
 
 HttpError classify(CURLcode rc) {
@@ -197,7 +222,8 @@ struct HttpClient::Impl {
     std::string prepare(HttpTransfer& t, const HttpRequest& req) {
         CURL* e = t.easy;
         auto set = [&](auto option, auto value) { return curl_easy_setopt(e, option, value) == CURLE_OK; };
-        bool ok = set(CURLOPT_URL, req.url.c_str());
+        const std::string url = escapedUrl(req.url);  // curl keeps its own copy
+        bool ok = set(CURLOPT_URL, url.c_str());
         ok = ok && set(CURLOPT_PROTOCOLS_STR, "https") && set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
         ok = ok && set(CURLOPT_NOSIGNAL, 1L) && set(CURLOPT_VERBOSE, 0L);
         ok = ok && set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L);

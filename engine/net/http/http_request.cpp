@@ -65,7 +65,9 @@ HttpRequest& HttpRequest::setHeader(std::string name, std::string value) {
     return *this;
 }
 
-const std::string* HttpRequest::header(std::string_view name) const {
+const std::string* HttpRequest::header(std::string_view name) const { return findHeader(headers, name); }
+
+const std::string* findHeader(const std::vector<HttpHeader>& headers, std::string_view name) {
     for (const auto& h : headers)
         if (sameName(h.name, name)) return &h.value;
     return nullptr;

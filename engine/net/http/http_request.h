@@ -33,7 +33,7 @@ inline constexpr std::size_t kDefaultMaxResponseBytes = 10u * 1024u * 1024u;
 // What to send. Build one with the factories, then add fields and headers.
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
-    std::string url;  // absolute https:// address
+    std::string url;  // absolute https:// address; after the host, blanks and non-ASCII bytes go percent-escaped
     std::vector<HttpHeader> headers;
     HttpBodyKind bodyKind = HttpBodyKind::None;
     std::vector<HttpField> fields;  // Multipart and UrlEncoded bodies
@@ -57,6 +57,9 @@ struct HttpRequest {
     // The value of a header set on this request, or nullptr.
     const std::string* header(std::string_view name) const;
 };
+
+// The value of the first header of that name in `headers` (names compare without case), or nullptr.
+const std::string* findHeader(const std::vector<HttpHeader>& headers, std::string_view name);
 
 // Form-style URL encoding of one text from its UTF-8 bytes: letters, digits and "-._~" stay,
 // a space becomes "+", every other byte "%XX".

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/math/math.h"
 
@@ -29,6 +30,27 @@ TEST(Mathf, RoundToIntIsHalfToEven) {
                  {2.4999998f, 2}, {-2.6f, -3}};
     for (auto c : cases) EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
     EXPECT_EQ(Mathf::Round(3.5f), 4.0f);
+}
+
+TEST(Mathf, IntConversionsOutOfRangeSaturate) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr int top = std::numeric_limits<int>::max();
+    constexpr int bottom = std::numeric_limits<int>::min();
+    struct Case {
+        float in;
+        int round, floor, ceil;
+    } cases[] = {{3e9f, top, top, top},
+                 {-3e9f, bottom, bottom, bottom},
+                 {inf, top, top, top},
+                 {-inf, bottom, bottom, bottom},
+                 {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0},
+                 {2147483520.0f, 2147483520, 2147483520, 2147483520},  // largest float below 2^31
+                 {-2147483648.0f, bottom, bottom, bottom}};
+    for (auto c : cases) {
+        EXPECT_EQ(Mathf::RoundToInt(c.in), c.round) << c.in;
+        EXPECT_EQ(Mathf::FloorToInt(c.in), c.floor) << c.in;
+        EXPECT_EQ(Mathf::CeilToInt(c.in), c.ceil) << c.in;
+    }
 }
 
 TEST(Mathf, ClampLerpMoveTowards) {

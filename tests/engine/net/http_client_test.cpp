@@ -335,7 +335,7 @@ TEST_F(HttpClientTest, RequestsThatMustNotGoOutFailWithoutTouchingTheNetwork) {
         {"empty address", HttpRequest::get("")},
         {"header line break", HttpRequest::get(sandbox.url("/data/post/avatar1.png")).setHeader("Token", "a\r\nX: y")},
         {"header name", HttpRequest::get(sandbox.url("/data/post/avatar1.png")).setHeader("To ken", "a")},
-        {"address blank", HttpRequest::get(sandbox.url("/data/post/a b.png"))},
+        {"address line break", HttpRequest::get(sandbox.url("/data/post/a\nb.png"))},
     };
     for (auto& c : cases) {
         bool ranInsideSend = false;
@@ -352,6 +352,21 @@ TEST_F(HttpClientTest, RequestsThatMustNotGoOutFailWithoutTouchingTheNetwork) {
         EXPECT_FALSE(got->errorText.empty()) << c.what;
     }
     EXPECT_TRUE(sandbox.requests().empty());
+}
+
+TEST_F(HttpClientTest, FileNamesWithBlanksAndAccentsAreSentEscaped) {
+    // Picture names come from the server as they were uploaded.
+    sandbox.script("/data/post/my%20photo%20%C3%A9t%C3%A9.png", {{"body", "picture"}});
+    HttpResponse res = fetch(client, HttpRequest::get(sandbox.url("/data/post/my photo \xC3\xA9t\xC3\xA9.png")));
+    ASSERT_TRUE(res.isSuccess()) << res.status << " " << res.errorText;
+    EXPECT_EQ(res.body, "picture");
+
+    // Escapes already written, reserved characters and the query stay as they are.
+    sandbox.script("/uploads/images/a%2Bb.png", {{"body", "kept"}});
+    HttpResponse kept = fetch(client, HttpRequest::get(sandbox.url("/uploads/images/a%2Bb.png?v=1&w=a|b")));
+    ASSERT_TRUE(kept.isSuccess()) << kept.status << " " << kept.errorText;
+    EXPECT_EQ(kept.body, "kept");
+    EXPECT_EQ(sandbox.lastRequest("/uploads/images/a%2Bb.png")["query"], "?v=1&w=a%7Cb");
 }
 
 TEST_F(HttpClientTest, DroppedConnectionIsATransferError) {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/store/device_store.h"
 #include "engine/store/sealed_value.h"
+#include "tests/support/secrets.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -27,6 +28,7 @@ std::string everythingOnDisk(const fs::path& folder) {
 }
 
 const std::string kToken = "c0ffee-session-token-4f1d2e3a9b8c7d6e";
+const std::string kNextToken = "f00d-session-token-77aa0b1c2d3e";
 
 TEST(SealedStoreValues, TokenNeverReachesTheFileInTheClearAndReadsBackAfterReopen) {
     testsupport::TempFolder folder;
@@ -75,6 +77,38 @@ TEST(SealedStoreValues, ALostOrForeignKeyMakesTheTokenReadAsMissingNotGarbage) {
     ASSERT_TRUE(reopened.save());
     engine::DeviceStore again(file);
     EXPECT_EQ(again.getString("token"), "next");
+}
+
+TEST(SealedStoreValues, ADamagedKeyFileDoesNotStopLaterSaves) {
+    testsupport::TempFolder folder;
+    const fs::path file = folder.path() / engine::DeviceStore::kFileName;
+    const fs::path keyFile = file.string() + ".key";
+    {
+        engine::DeviceStore store(file);
+        store.setString("token", kToken);
+        ASSERT_TRUE(store.save());
+    }
+    for (const std::string& damaged : {std::string("short"), std::string(33, 'k'), std::string()}) {
+        SCOPED_TRACE(damaged.size());
+        {
+            std::ofstream key(keyFile, std::ios::binary | std::ios::trunc);
+            key << damaged;
+        }
+        engine::LogCapture capture;
+        engine::DeviceStore reopened(file);
+        EXPECT_FALSE(reopened.hasKey("token"));
+        // Signing in again writes the token with the rest of the batch.
+        reopened.setString("token", kNextToken);
+        reopened.setString("wallet", "250");
+        ASSERT_TRUE(reopened.save());
+        EXPECT_TRUE(capture.contains("making a new key"));
+        EXPECT_EQ(fileBytes(keyFile.string() + ".damaged"), damaged);  // kept, not deleted
+        testsupport::expectNoSecret(capture, kNextToken);
+
+        engine::DeviceStore again(file);
+        EXPECT_EQ(again.getString("token"), kNextToken);
+        EXPECT_EQ(again.getString("wallet"), "250");
+    }
 }
 
 TEST(SealedStoreValues, ASealedValueIsBoundToItsKey) {

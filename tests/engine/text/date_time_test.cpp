@@ -82,6 +82,10 @@ TEST(DateTimeParse, OtherPatterns) {
     EXPECT_EQ(fraction->ticks() % TimeSpan::kTicksPerSecond, 1234567);
     EXPECT_FALSE(parse("2024-03-05", ""));
     EXPECT_FALSE(parse("2024-03-05 'x", "yyyy-MM-dd 'x"));  // unclosed quote
+    // Long digit runs read without overflowing: too large for any year, or padded with zeros.
+    EXPECT_FALSE(parse("99999999999", "yyyyyyyyyyy"));
+    EXPECT_FALSE(parse("4294967296", "yyyyyyyyyy"));
+    EXPECT_EQ(parse("0000002024", "yyyyyyyyyy"), DateTime::make(2024, 1, 1));
 }
 
 TEST(DateTimeFormat, DisplayPatterns) {
