@@ -347,6 +347,21 @@ TEST_F(WalletRefreshTest, TheRoutineStopsWithItsObjectButNotWithTheComponent) {
     EXPECT_NE(store().getString("wallet"), "2.00");
 }
 
+TEST_F(WalletRefreshTest, AMadeRoutineDoesNothingUntilItIsStarted) {
+    store().setString("id", "someone-else");  // read when the routine starts, not when it is made
+    engine::Routine made = home->UpdateWallet();
+    store().setString("id", userId());
+    clock.step(5);
+    EXPECT_FALSE(log.contains("API-Call + wallet"));
+    EXPECT_TRUE(sandbox.requests("/api/User/wallet").empty());
+    home->startRoutine(std::move(made));
+    EXPECT_TRUE(log.contains("RES_Check + API-Call + wallet "));
+    ASSERT_TRUE(requestsMade("/api/User/wallet", 1));
+    EXPECT_EQ(Sandbox::fields(sandbox.lastRequest("/api/User/wallet"))[0], (Field{"user_id", userId()}));
+    auto state = home->lastWalletRefresh;
+    ASSERT_TRUE(until([&] { return state->step == EngineRequestState::Step::Finished; }));
+}
+
 TEST_F(WalletRefreshTest, TheRefreshButtonPlaysItsAnimationAndRefreshes) {
     scriptWallet({{"json", {{"wallet", "3.00"}, {"winning_wallet", "0.00"}, {"bonus_wallet", "0.00"}, {"code", 200}}}});
     home->UpdateWalletButton();
