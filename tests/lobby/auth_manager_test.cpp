@@ -1,8 +1,6 @@
 // The account screen's login, guest entry, logout, links and panel animation against the sandbox.
 #include "tests/lobby/lobby_fixture.h"
 
-#include <regex>
-
 #include "engine/device/android_bridge.h"
 #include "engine/device/system.h"
 #include "engine/tween/tween.h"
@@ -164,9 +162,14 @@ TEST_F(AuthTest, GuestEntryRegistersAFreshDeviceIdStoresAndSavesTheSession) {
     const auto fields = Sandbox::fields(first);
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0].first, "unique_token");
-    EXPECT_TRUE(std::regex_match(fields[0].second,
-                                 std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
-        << fields[0].second;
+    // Lowercase hex digits in groups of 8-4-4-4-12.
+    const std::string& uuid = fields[0].second;
+    ASSERT_EQ(uuid.size(), 36u);
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = uuid[i];
+        EXPECT_TRUE(hyphen ? c == '-' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << uuid;
+    }
     EXPECT_FALSE(store().getString("id").empty());
     EXPECT_FALSE(store().getString("token").empty());
     EXPECT_FALSE(store().hasUnsavedChanges());
