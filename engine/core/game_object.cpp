@@ -469,7 +469,11 @@ GameObject* Lifecycle::instantiateTree(const GameObject* original, Transform* pa
     GameObject* copy = nullptr;
     {
         AwakeHold hold;
-        copy = copyTree(original, parent, map, copies);
+        // Copied into its own subtree, the copy would be copied again as it grows: build it at the
+        // root, then move it under the parent (keeping its local placement, as if made there).
+        bool intoItself = parent && parent->isChildOf(original->transform_);
+        copy = copyTree(original, intoItself ? nullptr : parent, map, copies);
+        if (intoItself) reparent(copy->transform_, parent, false);
         copy->name_ = original->name_ + "(Clone)";
         Transform* t = copy->transform_;
         const Transform* st = original->transform_;

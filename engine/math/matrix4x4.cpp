@@ -108,7 +108,9 @@ struct Minors {
           b10(a[9] * a[15] - a[11] * a[13]),
           b11(a[10] * a[15] - a[11] * a[14]) {}
 
-    float determinant() const { return b00 * b11 - b01 * b10 + b02 * b09 + b03 * b08 - b04 * b07 + b05 * b06; }
+    float determinant() const {
+        return b00 * b11 - b01 * b10 + b02 * b09 + b03 * b08 - b04 * b07 + b05 * b06;
+    }
 };
 
 }  // namespace

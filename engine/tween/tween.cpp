@@ -329,6 +329,21 @@ bool belongsTo(const TweenState& s, const Object* target) {
     return g && t == g->transform();
 }
 
+// Kills (or completes) the top-level tweens that `which` picks; returns how many.
+template <class Pick>
+int killWhere(const Pick& which, bool complete) {
+    int n = 0;
+    for (auto& s : runner().topLevel()) {
+        if (!s->alive() || !which(*s)) continue;
+        ++n;
+        if (complete)
+            s->finishNow();
+        else
+            s->kill();
+    }
+    return n;
+}
+
 Tween missingTarget(const char* what) {
     Log::warning(std::string("tween ") + what + ": no target; nothing to animate");
     return {};
@@ -457,8 +472,8 @@ Sequence& Sequence::insertCallback(float time, std::function<void()> fn) {
 
 Tween Tweens::scale(Transform* target, Vector3 to, float duration) {
     if (!target) return detail::missingTarget("scale");
-    return Tween(detail::transformTween(target, to, duration, &Transform::localScale, &Transform::setLocalScale,
-                                        detail::mixVector));
+    return Tween(detail::transformTween(target, to, duration, &Transform::localScale,
+                                        &Transform::setLocalScale, detail::mixVector));
 }
 
 Tween Tweens::move(Transform* target, Vector3 to, float duration) {
@@ -521,29 +536,12 @@ Sequence Tweens::sequence() {
 
 int Tweens::kill(const Object* target, bool complete) {
     if (!target) return 0;
-    int n = 0;
-    for (auto& s : detail::runner().topLevel()) {
-        if (!s->alive() || !detail::belongsTo(*s, target)) continue;
-        ++n;
-        if (complete)
-            s->finishNow();
-        else
-            s->kill();
-    }
-    return n;
+    return detail::killWhere([target](const detail::TweenState& s) { return detail::belongsTo(s, target); },
+                             complete);
 }
 
 int Tweens::killAll(bool complete) {
-    int n = 0;
-    for (auto& s : detail::runner().topLevel()) {
-        if (!s->alive()) continue;
-        ++n;
-        if (complete)
-            s->finishNow();
-        else
-            s->kill();
-    }
-    return n;
+    return detail::killWhere([](const detail::TweenState&) { return true; }, complete);
 }
 
 bool Tweens::isTweening(const Object* target) {

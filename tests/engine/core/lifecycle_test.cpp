@@ -315,7 +315,8 @@ TEST_F(Lifecycle, ObjectDestroyedAtOnceByItsOwnOnDisable) {
     events.clear();
     root->setActive(false);  // reached through the parent: the child's state is read after the callback
     EXPECT_FALSE(h.exists());
-    EXPECT_EQ(events, (Events{"disposing.onDisable", "sibling.onDisable", "disposing.onDestroy", "sibling.onDestroy"}));
+    EXPECT_EQ(events, (Events{"disposing.onDisable", "sibling.onDisable", "disposing.onDestroy",
+                              "sibling.onDestroy"}));
     EXPECT_EQ(engine::runningRoutineCount(), 0u);
     events.clear();
     root->setActive(true);

@@ -135,6 +135,8 @@ TEST(Matrix4x4, TrsMultiplyPointAndInverse) {
 TEST(Color, ConversionsRoundHalfToEven) {
     EXPECT_EQ(Color32(Color(1, 0, 0.5f, 1)), (Color32{255, 0, 128, 255}));  // 127.5 -> 128
     EXPECT_EQ(Color32(Color(2, -1, 0, 0)), (Color32{255, 0, 0, 0}));      // clamped
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Color32(Color(nan, 1, nan, nan)), (Color32{0, 255, 0, 0}));
     Color back = Color32{255, 0, 51, 255};
     EXPECT_FLOAT_EQ(back.b, 0.2f);
     EXPECT_EQ(Color::Lerp(Color::black(), Color::white(), 0.5f), Color(0.5f, 0.5f, 0.5f, 1));
