@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -158,10 +159,11 @@ bool takeWord(std::string_view& s, std::string& word) {
     return false;
 }
 
+// A finite number: "nan" or "inf" would make a wait that never ends.
 std::optional<double> parseNumber(std::string_view text) {
     double v = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -473,26 +475,35 @@ private:
         return *v;
     }
 
+    // Checks `met` now and then between frames until it holds; after `seconds` of real time the
+    // line fails with "timed out after N s; " and what `why` says of the state then.
+    Step pollUntil(const std::string& text, double seconds, std::function<bool()> met,
+                   std::function<std::string()> why) {
+        auto deadline = Clock::now() +
+                        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+        auto check = [this, text, seconds, deadline, met = std::move(met), why = std::move(why)]() {
+            if (met()) return Step::Done;
+            if (Clock::now() >= deadline)
+                return fail(text,
+                            "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " + why());
+            return Step::Waiting;
+        };
+        Step first = check();
+        if (first != Step::Waiting) return first;
+        waiting_ = check;
+        pumping_ = true;
+        return Step::Waiting;
+    }
+
     Step waitUntilScene(const std::string& text, std::string_view rest) {
         std::string name;
         if (!takeWord(rest, name)) return fail(text, "usage: wait-until-scene NAME [TIMEOUT]");
         Step failed{};
         auto limit = timeout(rest, text, failed);
         if (!limit) return failed;
-        auto deadline =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
-        double seconds = *limit;
-        auto check = [this, name, deadline, seconds, text]() {
-            if (engine::SceneManager::activeSceneName() == name) return Step::Done;
-            if (Clock::now() >= deadline)
-                return fail(text, "timed out after " + formatNumber(static_cast<float>(seconds)) +
-                                      " s; the active scene is " + engine::SceneManager::activeSceneName());
-            return Step::Waiting;
-        };
-        if (check() == Step::Done) return Step::Done;
-        waiting_ = check;
-        pumping_ = true;
-        return Step::Waiting;
+        return pollUntil(
+            text, *limit, [name] { return engine::SceneManager::activeSceneName() == name; },
+            [] { return "the active scene is " + engine::SceneManager::activeSceneName(); });
     }
 
     Step waitUntilText(const std::string& text, std::string_view rest) {
@@ -502,26 +513,19 @@ private:
         Step failed{};
         auto limit = timeout(rest, text, failed);
         if (!limit) return failed;
-        auto deadline =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
-        double seconds = *limit;
-        auto check = [this, p, want, deadline, seconds, text]() {
-            engine::GameObject* g = object(p);
-            auto now = currentText(g);
-            if (now && *now == want) return Step::Done;
-            if (Clock::now() >= deadline) {
-                std::string why = !g    ? "no such object: " + p
-                                  : now ? "the text is " + quoteText(*now)
-                                        : p + " shows no text";
-                return fail(text,
-                            "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " + why);
-            }
-            return Step::Waiting;
-        };
-        if (check() == Step::Done) return Step::Done;
-        waiting_ = check;
-        pumping_ = true;
-        return Step::Waiting;
+        return pollUntil(
+            text, *limit,
+            [this, p, want] {
+                auto now = currentText(object(p));
+                return now && *now == want;
+            },
+            [this, p] {
+                engine::GameObject* g = object(p);
+                auto now = currentText(g);
+                return !g    ? "no such object: " + p
+                       : now ? "the text is " + quoteText(*now)
+                             : p + " shows no text";
+            });
     }
 
     // Until the object at the path is active in its hierarchy (a panel a reply opens).
@@ -531,21 +535,13 @@ private:
         Step failed{};
         auto limit = timeout(rest, text, failed);
         if (!limit) return failed;
-        auto deadline =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*limit));
-        double seconds = *limit;
-        auto check = [this, p, deadline, seconds, text]() {
-            engine::GameObject* g = object(p);
-            if (g && g->activeInHierarchy()) return Step::Done;
-            if (Clock::now() >= deadline)
-                return fail(text, "timed out after " + formatNumber(static_cast<float>(seconds)) + " s; " +
-                                      (g ? p + " is hidden" : "no such object: " + p));
-            return Step::Waiting;
-        };
-        if (check() == Step::Done) return Step::Done;
-        waiting_ = check;
-        pumping_ = true;
-        return Step::Waiting;
+        return pollUntil(
+            text, *limit,
+            [this, p] {
+                engine::GameObject* g = object(p);
+                return g && g->activeInHierarchy();
+            },
+            [this, p] { return object(p) ? p + " is hidden" : "no such object: " + p; });
     }
 
     Step back(const std::string& text, std::string_view rest) {

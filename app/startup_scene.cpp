@@ -3,9 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
+#include "app/scenes/widgets.h"
 #include "engine/ui/slider.h"
 #include "foundation/api_manager.h"
 #include "foundation/audio_manager.h"
@@ -18,22 +16,6 @@
 
 namespace app {
 namespace {
-
-engine::GameObject* uiObject(const std::string& name, engine::GameObject* parent) {
-    auto* g = engine::GameObject::create(name, parent);
-    g->addComponent<engine::RectTransform>();
-    return g;
-}
-
-engine::GameObject* canvas() {
-    auto* root = uiObject("Canvas", nullptr);
-    root->addComponent<engine::Canvas>();
-    return root;
-}
-
-void label(const std::string& name, engine::GameObject* parent, const std::string& text) {
-    uiObject(name, parent)->addComponent<engine::Text>()->setText(text);
-}
 
 template <class T>
 T* service(const char* name) {
@@ -52,11 +34,11 @@ void buildStartupScene(engine::Scene&) {
     service<Quillnet::ImageUtil>("ImageUtil");
     service<Quillnet::SpriteManager>("SpriteManager");
 
-    engine::GameObject* root = canvas();
-    label("Title", root, "Loading");
-    auto* bar = uiObject("LoadingBar", root)->addComponent<engine::Slider>();
+    engine::GameObject* root = widgets::canvas();
+    widgets::label("Title", root, "Loading");
+    auto* bar = widgets::object("LoadingBar", root)->addComponent<engine::Slider>();
     bar->setInteractable(false);
-    auto* loading = uiObject("LoadingManager", root)->addComponent<Quillnet::LoadingManager>();
+    auto* loading = widgets::object("LoadingManager", root)->addComponent<Quillnet::LoadingManager>();
     loading->slider = bar;
 }
 

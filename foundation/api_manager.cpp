@@ -9,19 +9,13 @@
 #include "engine/text/format.h"
 #include "foundation/app_http.h"
 #include "foundation/common_util.h"
+#include "foundation/keep_alive.h"
 #include "foundation/log_redaction.h"
 #include "lobby/records/account_records.h"
 
 namespace Quillnet {
 
-void APIManager::awake() {
-    if (Instance && Instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    engine::dontDestroyOnLoad(this);
-}
+void APIManager::awake() { KeepFirstInstance(Instance, this); }
 
 engine::Task<std::string> APIManager::Send(BodyKind kind, std::string url, FormData formData, std::string token,
                                            std::string_view replyType) {

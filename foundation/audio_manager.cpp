@@ -6,16 +6,12 @@
 #include "foundation/audio_util.h"
 #include "foundation/common_util.h"
 #include "foundation/configuration.h"
+#include "foundation/keep_alive.h"
 
 namespace Quillnet {
 
 void AudioManager::awake() {
-    if (Instance && Instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    engine::dontDestroyOnLoad(this);
+    if (!KeepFirstInstance(Instance, this)) return;
     if (!bgAudioSource) {
         engine::AudioSource* made = gameObject()->addComponent<engine::AudioSource>();
         made->playOnAwake = false;
@@ -51,7 +47,7 @@ void AudioManager::StopAudio() {}
 
 AudioManager::Source AudioManager::GetAvailableEffectSource() {
     for (const Source& s : effectAudioSources)
-        if (s && !s->isPlaying()) return s;
+        if (s && !s->isPlaying() && !AudioUtil::IsLoading(s.get())) return s;
     engine::AudioSource* made = gameObject()->addComponent<engine::AudioSource>();
     made->playOnAwake = false;
     effectAudioSources.emplace_back(made);

@@ -81,7 +81,8 @@ public:
     void SetBackgroundVolume(float volume);
     void SetEffectVolume(float volume);
 
-    // The first effect source that is not playing; a new one when all play.
+    // The first effect source that is not playing (nor waiting for a clip being loaded for it); a
+    // new one when none is idle.
     Source GetAvailableEffectSource();
 
 protected:

@@ -16,6 +16,27 @@ std::map<std::string, std::shared_ptr<engine::AudioClip>>& cache() {
     return clips;
 }
 
+// Sources waiting for a clip that is being loaded, with the number of loads each waits for.
+std::map<const engine::AudioSource*, int>& loading() {
+    static std::map<const engine::AudioSource*, int> sources;
+    return sources;
+}
+
+// Marks a source as waiting for its clip while it lives.
+class LoadingMark {
+public:
+    explicit LoadingMark(const engine::AudioSource* source) : source_(source) { ++loading()[source_]; }
+    ~LoadingMark() {
+        auto it = loading().find(source_);
+        if (it != loading().end() && --it->second == 0) loading().erase(it);
+    }
+    LoadingMark(const LoadingMark&) = delete;
+    LoadingMark& operator=(const LoadingMark&) = delete;
+
+private:
+    const engine::AudioSource* source_;
+};
+
 void giveClip(AudioUtil::Source source, const std::shared_ptr<engine::AudioClip>& clip, bool loop,
               bool playSound) {
     source->setClip(clip);
@@ -59,9 +80,17 @@ bool AudioUtil::LoadAndPlay(const std::string& fileName, Source audioSource, boo
 
 engine::Routine AudioUtil::LoadAndPlayAudio(std::string fileName, engine::Handle<engine::AudioSource> audioSource,
                                             bool loop, bool playSound) {
+    if (!cache().contains(FullPath(fileName)) && audioSource) {
+        // The file is read like a web request: its answer is there at the next frame at the
+        // earliest. Meanwhile the source counts as taken, so an effect asked for in the same frame
+        // gets a source of its own instead of cutting this one off.
+        LoadingMark mark(audioSource.get());
+        co_await engine::nextFrame();
+    }
     LoadAndPlay(fileName, audioSource.get(), loop, playSound);
-    co_return;
 }
+
+bool AudioUtil::IsLoading(const engine::AudioSource* source) { return source && loading().contains(source); }
 
 void AudioUtil::StartAudio(Source source) {
     if (source && !source->isPlaying()) source->play();

@@ -18,12 +18,16 @@ public:
     using Source = engine::AudioSource*;
 
     // Gives the clip of `fileName` (under the shipped-files folder) to the source, sets its looping
-    // and starts it when `playSound` (unless it plays already). A file that cannot be loaded logs
-    // "Error loading audio file: " and leaves the source as it was; it is tried again next time.
+    // and starts it when `playSound` (unless it plays already). A cached clip is given in the same
+    // frame; a file not yet cached is loaded like a web request, whose answer comes a frame later.
+    // A file that cannot be loaded logs "Error loading audio file: " and leaves the source as it
+    // was; it is tried again next time.
     static engine::Routine LoadAndPlayAudio(std::string fileName, engine::Handle<engine::AudioSource> audioSource,
                                            bool loop, bool playSound);
     // The same work, done at once; returns whether the clip was given to the source.
     static bool LoadAndPlay(const std::string& fileName, Source audioSource, bool loop, bool playSound);
+    // True while a load started by LoadAndPlayAudio waits to give this source its clip.
+    static bool IsLoading(const engine::AudioSource* source);
 
     static void StartAudio(Source source);
     static void StopAudio(Source source);

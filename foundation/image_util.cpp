@@ -16,6 +16,7 @@
 #include "engine/net/http/http_request.h"
 #include "foundation/app_http.h"
 #include "foundation/common_util.h"
+#include "foundation/keep_alive.h"
 #include "foundation/main_thread_dispatcher.h"
 #include "foundation/sprite_manager.h"
 
@@ -90,14 +91,7 @@ std::optional<Pick> loadPicked(const std::string& path) {
 
 }  // namespace
 
-void ImageUtil::awake() {
-    if (_instance && _instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    _instance = this;
-    engine::dontDestroyOnLoad(this);
-}
+void ImageUtil::awake() { KeepFirstInstance(_instance, this); }
 
 bool ImageUtil::IsPlainFileName(std::string_view name) {
     if (name.size() > 255) return false;

@@ -4,17 +4,13 @@
 #include "engine/core/scene.h"
 #include "engine/device/system.h"
 #include "foundation/common_util.h"
+#include "foundation/keep_alive.h"
 
 namespace Quillnet {
 
 void LoaderUtil::awake() {
     engine::device::AppControl::instance().setRunInBackground(true);
-    if (instance && instance.get() != this) {
-        engine::destroy(gameObject());
-    } else {
-        instance = this;
-        engine::dontDestroyOnLoad(this);
-    }
+    KeepFirstInstance(instance, this);
     engine::device::Screen::instance().setSleepTimeout(engine::device::sleep_timeout::kNeverSleep);
 }
 

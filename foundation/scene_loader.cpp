@@ -8,17 +8,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/text/format.h"
+#include "foundation/keep_alive.h"
 
 namespace Spinwell {
 
-void SceneLoader::awake() {
-    if (Instance && Instance.get() != this) {
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    engine::dontDestroyOnLoad(this);
-}
+void SceneLoader::awake() { Quillnet::KeepFirstInstance(Instance, this); }
 
 void SceneLoader::onDestroy() {
     // A load held back for the bar must not stay held once nobody can release it.

@@ -10,18 +10,14 @@
 #include "foundation/common_util.h"
 #include "foundation/configuration.h"
 #include "foundation/image_util.h"
+#include "foundation/keep_alive.h"
 #include "foundation/loader_util.h"
 
 namespace Quillnet {
 
 void SpriteManager::awake() {
-    if (Instance && Instance.get() != this) {
-        // A later scene's copy: the first cache already refreshes for the stored user.
-        engine::destroy(gameObject());
-        return;
-    }
-    Instance = this;
-    engine::dontDestroyOnLoad(this);
+    // A later scene's copy goes without a refresh: the first cache already refreshes for the stored user.
+    if (!KeepFirstInstance(Instance, this)) return;
     const std::string id = Configuration::GetId();
     engine::Log::info("CHECK SAVE OR NOT::" + id);
     if (!id.empty())
@@ -36,19 +32,25 @@ void SpriteManager::SetProfile() {
 
 engine::Task<void> SpriteManager::UpdateData(std::string id, std::string token) {
     engine::Handle<SpriteManager> self(this);
+    const std::uint64_t session = sessionGeneration_;
     CommonUtil::CheckLog("+ API-Call + UPDATE Data");
     FormData form{{"fcm", Configuration::getFCMToken()}, {"app_version", "1"}, {"id", id}, {"token", token}};
     LogInOutput = newLogInOutputs{};
     if (!APIManager::Instance) throw RequestFailed("no backend client for the profile refresh");
     newLogInOutputs reply = co_await APIManager::Instance->Post<newLogInOutputs>(Configuration::profile, std::move(form));
     if (!self) co_return;
+    if (sessionGeneration_ != session) {
+        engine::Log::info("Profile refresh answered after a logout: its answer is dropped");
+        co_return;
+    }
     LogInOutput = std::move(reply);
     const int code = LogInOutput.code;
     if (code == 200) {
         const std::string banner = LogInOutput.notification_image;
         co_await DownloadProfileImage();
+        if (!self || sessionGeneration_ != session) co_return;
         co_await GetBannerImage(banner);
-        if (self) PostUserSetting(Configuration::Usersetting);
+        if (self && sessionGeneration_ == session) PostUserSetting(Configuration::Usersetting);
     } else if (code == 411) {
         CommonUtil::CheckLog("Already Login Somewhere Devices");
         ClearUserData();
@@ -65,8 +67,12 @@ engine::Task<void> SpriteManager::DownloadProfileImage() {
     if (!address) co_return;
     engine::Log::info("RES_check + Profile image download 3 " + *address);
     engine::Log::info("RES_check + Avatar " + *address);
+    SpriteManager* before = Instance.get();
+    const std::uint64_t session = before ? before->sessionGeneration_ : 0;
     SpriteRef sprite = co_await ImageUtil::GetSpriteFromURLAsync(*address);
-    if (SpriteManager* cache = Instance.get()) cache->profile_image = std::move(sprite);
+    // The picture of a user who has logged out meanwhile is not kept.
+    if (SpriteManager* cache = Instance.get(); cache && (cache != before || cache->sessionGeneration_ == session))
+        cache->profile_image = std::move(sprite);
 }
 
 engine::Task<void> SpriteManager::GetBannerImage(std::string notificationpic) {
@@ -97,6 +103,7 @@ engine::Task<void> SpriteManager::RefreshSettings(engine::Handle<SpriteManager> 
 }
 
 void SpriteManager::ClearUserData() {
+    ++sessionGeneration_;
     base64forimgpassbook.clear();
     base64forimgcrypto.clear();
     base64forimgmanualss.clear();

@@ -52,7 +52,8 @@ public:
     void PostUserSetting(std::string url);
 
     // Forgets everything of the signed-in user: the upload texts, the user's pictures and the
-    // last profile reply. Every logout calls it, so a next account never sees or sends them.
+    // last profile reply. Every logout calls it, so a next account never sees or sends them; a
+    // refresh still on its way for the session that ended stores nothing more.
     void ClearUserData();
 
 protected:
@@ -62,6 +63,8 @@ private:
     static engine::Task<void> RefreshSettings(engine::Handle<SpriteManager> self, std::string url);
     // Counts settings requests: only the newest one fills the banner list.
     std::uint64_t settingsGeneration_ = 0;
+    // Counts ended sessions (ClearUserData).
+    std::uint64_t sessionGeneration_ = 0;
 };
 
 }  // namespace Quillnet

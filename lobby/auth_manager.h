@@ -57,7 +57,7 @@ public:
     std::string Otp_id;
     engine::Handle<engine::Toggle> logintoggle;
     engine::Handle<engine::Toggle> registertoggle;
-    std::vector<engine::Handle<engine::Graphic>> PlaceholderLabel_Text;
+    std::vector<engine::Handle<engine::Text>> PlaceholderLabel_Text;
     std::vector<engine::Handle<engine::Text>> InputLabel_Text;
     GameBackendData data;
     // The last password-reset OTP id.

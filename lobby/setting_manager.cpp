@@ -36,9 +36,12 @@ void SettingManager::remapReferences(const engine::Remap& remap) {
     termsAttached_.clear();
 }
 
+// A switch that changes here tells the handlers already attached, so the music follows a stored
+// state changed elsewhere (the reset after logout turns it back on). The first time, the handlers
+// are attached only afterwards and nothing is written.
 void SettingManager::ShowStoredSwitches() {
-    if (engine::Toggle* t = musicToggle.get()) t->setIsOnWithoutNotify(Configuration::GetMusic() == "on");
-    if (engine::Toggle* t = soundToggle.get()) t->setIsOnWithoutNotify(Configuration::GetSound() == "on");
+    if (engine::Toggle* t = musicToggle.get()) t->setIsOn(Configuration::GetMusic() == "on");
+    if (engine::Toggle* t = soundToggle.get()) t->setIsOn(Configuration::GetSound() == "on");
 }
 
 void SettingManager::AttachSwitchHandlers() {

@@ -58,6 +58,8 @@ void buildLoginRegister(engine::Scene&) {
     w::button("LogIn", login, "Login")->onClick.addSceneListener(auth, &AuthManager::OnClickLogIn);
     w::button("Guest", login, "Play as guest")->onClick.addSceneListener(auth, &AuthManager::OnClickGuest);
     w::button("Clear", login, "Clear")->onClick.addSceneListener(auth, &AuthManager::OnClickClearDatainLogin);
+    // Forgets a session kept on this device (one signed in elsewhere comes back here with it).
+    w::button("Logout", login, "Log out of this device")->onClick.addSceneListener(auth, &AuthManager::logout);
     switchesTo(w::button("ToSignUp", login, "Create account"), auth, signUp, {login});
     switchesTo(w::button("ToForgot", login, "Forgot password?"), auth, forgot, {login});
     w::button("Privacy", login, "Privacy policy")->onClick.addSceneListener(auth, &AuthManager::OnClickPrivacyAndPolicy);

@@ -33,6 +33,12 @@ bool Application::isPaused() { return app().paused; }
 
 void Application::shutdown() {
     if (app().shutDown) return;
+    if (FrameLoop::insideFrame() || CallbackScope::active()) {
+        // Tearing the scenes down here would free the code that asked; the driver shuts down
+        // once the frame (or the callback) is over.
+        app().quitRequested = true;
+        return;
+    }
     app().shutDown = true;
     detail::Lifecycle::broadcastQuit();
     bool quit = app().quitRequested;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -49,11 +50,12 @@ void AsyncOperation::complete() const {
     state_->progress = 1.0f;
     auto callbacks = std::move(state_->callbacks);
     state_->callbacks.clear();
+    CallbackScope scope;
     for (auto& cb : callbacks) {
         try {
             cb(*this);
-        } catch (const std::exception& e) {
-            Log::error(std::string("async operation callback failed: ") + e.what());
+        } catch (...) {
+            Log::error(failureText("async operation callback"));
         }
     }
 }

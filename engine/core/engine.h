@@ -43,7 +43,9 @@
 //   engine::SceneManager::loadScene("HomePage");
 //   auto op = engine::SceneManager::loadSceneAsync(2); op.setAllowSceneActivation(false); ...
 // Builders run under an AwakeHold: awake/onEnable run after the builder returns, so fields set
-// after addComponent are in place.
+// after addComponent are in place. A loadScene() asked for inside a frame or from a callback
+// (a button handler, a lifecycle hook, a routine) is applied at the next scene-load phase, so
+// the code that asked finishes before its scene goes.
 //
 // Tasks (async flows): `engine::Task<T>` coroutines awaited with co_await; fire-and-forget with
 // `startTask(this, flow(), "what")` from a handler: it ends silently if `this` is destroyed while

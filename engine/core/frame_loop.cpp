@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -46,10 +47,12 @@ struct Timer {
     double due;
     TimeMode mode;
     std::function<void()> fn;
+    bool cancelled = false;
 };
 
 struct Timers {
     std::vector<Timer> list;
+    std::vector<Timer> running;  // due this frame, being called: a cancel still reaches them
     TimerId next = 1;
 };
 
@@ -71,8 +74,19 @@ struct Hooks {
 };
 
 Hooks& hooks() {
-    static Hooks h;
-    return h;
+    // Never destroyed: a FrameHook held by a static object may unregister during static teardown.
+    static Hooks* h = new Hooks;
+    return *h;
+}
+
+int& callbackDepth() {
+    static int depth = 0;
+    return depth;
+}
+
+std::uint64_t& resets() {
+    static std::uint64_t n = 0;
+    return n;
 }
 
 // Tolerance for "at least N seconds later": frame lengths summed in double drift by far less.
@@ -81,23 +95,26 @@ constexpr double kTimeSlack = 1e-5;
 void runTimers() {
     auto& t = timers();
     if (t.list.empty()) return;
-    std::vector<Timer> due;
     auto it = std::stable_partition(t.list.begin(), t.list.end(), [](const Timer& x) {
         double now = x.mode == TimeMode::Scaled ? ts().time : ts().unscaledTime;
         return now + kTimeSlack < x.due;
     });
-    for (auto i = it; i != t.list.end(); ++i) due.push_back(std::move(*i));
+    t.running.clear();
+    for (auto i = it; i != t.list.end(); ++i) t.running.push_back(std::move(*i));
     t.list.erase(it, t.list.end());
-    std::stable_sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
-    for (auto& x : due) {
+    std::stable_sort(t.running.begin(), t.running.end(),
+                     [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    // Index loop over the member list: an earlier call may cancel a later one of the same frame.
+    for (std::size_t i = 0; i < t.running.size(); ++i) {
+        if (t.running[i].cancelled) continue;
+        std::function<void()> fn = std::move(t.running[i].fn);
         try {
-            x.fn();
-        } catch (const std::exception& e) {
-            Log::error(std::string("delayed call failed: ") + e.what());
+            fn();
         } catch (...) {
-            Log::error("delayed call failed");
+            Log::error(failureText("delayed call"));
         }
     }
+    t.running.clear();
 }
 
 void runHooks() {
@@ -106,10 +123,8 @@ void runHooks() {
         if (h->removed) continue;
         try {
             h->pump();
-        } catch (const std::exception& e) {
-            Log::error("frame hook \"" + h->name + "\" failed: " + e.what());
         } catch (...) {
-            Log::error("frame hook \"" + h->name + "\" failed");
+            Log::error(failureText("frame hook \"" + h->name + "\""));
         }
     }
 }
@@ -131,7 +146,7 @@ float Time::deltaTime() { return ts().delta; }
 float Time::unscaledDeltaTime() { return ts().unscaledDelta; }
 float Time::timeScale() { return ts().scale; }
 void Time::setTimeScale(float scale) {
-    if (!(scale >= 0.0f)) {
+    if (!(scale >= 0.0f) || !std::isfinite(scale)) {
         Log::warning("Time::setTimeScale: negative or invalid scale ignored");
         return;
     }
@@ -195,6 +210,11 @@ void FrameLoop::runFrame(float unscaledDelta) {
 }
 
 bool FrameLoop::insideFrame() { return ts().inFrame; }
+std::uint64_t FrameLoop::resetCount() { return resets(); }
+
+CallbackScope::CallbackScope() { ++callbackDepth(); }
+CallbackScope::~CallbackScope() { --callbackDepth(); }
+bool CallbackScope::active() { return callbackDepth() > 0 || detail::world().destroyDepth > 0; }
 FramePhase FrameLoop::phase() { return ts().phase; }
 
 void FrameLoop::reset() {
@@ -203,10 +223,17 @@ void FrameLoop::reset() {
         Log::error("FrameLoop::reset called from inside a frame; ignored");
         return;
     }
+    if (CallbackScope::active()) {
+        // Tearing every scene down would free the object whose callback asked for it.
+        Log::error("FrameLoop::reset called from inside a callback; ignored");
+        return;
+    }
+    ++resets();
     detail::resetScenes();
     detail::resetRoutines();
     detail::resetTasks();
     timers().list.clear();
+    timers().running.clear();
     auto& w = detail::world();
     w.pendingDestroy.clear();
     w.startQueue.clear();
@@ -263,8 +290,12 @@ TimerId callAfter(float seconds, std::function<void()> fn, TimeMode mode) {
 }
 
 void cancelCall(TimerId id) {
-    auto& list = timers().list;
-    list.erase(std::remove_if(list.begin(), list.end(), [id](const Timer& x) { return x.id == id; }), list.end());
+    if (id == 0) return;
+    auto& t = timers();
+    t.list.erase(std::remove_if(t.list.begin(), t.list.end(), [id](const Timer& x) { return x.id == id; }),
+                 t.list.end());
+    for (auto& x : t.running)
+        if (x.id == id) x.cancelled = true;
 }
 
 // ---- real-time driver ----------------------------------------------------------------------------

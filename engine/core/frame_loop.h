@@ -27,7 +27,25 @@ public:
     static FramePhase phase();
     // Tears down every scene (keep-alive too, with onDisable/onDestroy), routines, detached tasks,
     // timers and the build list, and resets time. Tests call it between cases; the app never does.
+    // Refused (with a log line) inside a frame or a callback.
     static void reset();
+    // How many resets have run: state kept outside the core (key presses, tweens) compares it to
+    // drop what belongs to an earlier run.
+    static std::uint64_t resetCount();
+};
+
+// Marks code that runs on behalf of the engine: lifecycle callbacks, widget listeners, a routine's
+// or a task's next stretch, completion callbacks. Inside one, work that would tear objects down
+// under the running code (a synchronous scene load, an engine reset) waits for the next frame's
+// phase for it instead. Nests; main thread only.
+class CallbackScope {
+public:
+    CallbackScope();
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+    // Some callback is running, or an object is being destroyed.
+    static bool active();
 };
 
 // A per-frame pump that stays registered while this object lives (move-only).

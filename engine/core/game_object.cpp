@@ -63,13 +63,22 @@ void World::compactLive() {
     tombstones = 0;
 }
 
+namespace {
+
+std::string callbackName(const Component* c, const char* what) {
+    return c->typeName() + "." + what + " on \"" + c->name() + "\"";
+}
+
+}  // namespace
+
 void Lifecycle::call(Component* c, void (Component::*fn)(), const char* what) {
+    // The name is read before the call: the callback may destroy its own component.
+    Handle<Component> self(c);
     try {
+        CallbackScope scope;
         (c->*fn)();
-    } catch (const std::exception& e) {
-        Log::error(c->typeName() + "." + what + " on \"" + c->name() + "\" failed: " + e.what());
     } catch (...) {
-        Log::error(c->typeName() + "." + what + " on \"" + c->name() + "\" failed");
+        Log::error(failureText(self.exists() ? callbackName(c, what) : std::string(what)));
     }
 }
 
@@ -89,7 +98,9 @@ void Lifecycle::sync(Component* c) {
         if (c->live_) {
             c->live_ = false;
             w.removeLive(c);
+            Handle<Component> self(c);
             call(c, &Component::onDisable, "onDisable");
+            if (!self.exists()) return;  // onDisable destroyed it at once: its routines went with it
         }
         if (c->routineCount_ > 0) stopRoutinesOf(c);
         return;
@@ -292,13 +303,11 @@ void Lifecycle::runUpdates(bool late) {
                 else
                     c->update();
             }
-        } catch (const std::exception& e) {
-            if (Component* c = list[i])
-                Log::error(c->typeName() + (late ? ".lateUpdate" : ".update") + " on \"" + c->name() + "\" failed: " + e.what());
-            ++i;
         } catch (...) {
-            if (Component* c = list[i])
-                Log::error(c->typeName() + (late ? ".lateUpdate" : ".update") + " on \"" + c->name() + "\" failed");
+            // A component that destroyed itself before throwing has left the list (nullptr).
+            Component* c = list[i];
+            Log::error(failureText(c ? callbackName(c, late ? "lateUpdate" : "update")
+                                     : std::string(late ? "lateUpdate" : "update")));
             ++i;
         }
     }
@@ -334,10 +343,12 @@ void forEachAwakeComponent(F&& f) {
 void Lifecycle::broadcastPause(bool paused) {
     forEachAwakeComponent([paused](Component* c) {
         if (!c->lifecycle_ || !c->awoken_ || c->doomed_) return;
+        std::string where = callbackName(c, "onApplicationPause");
         try {
+            CallbackScope scope;
             c->onApplicationPause(paused);
-        } catch (const std::exception& e) {
-            Log::error(c->typeName() + ".onApplicationPause on \"" + c->name() + "\" failed: " + e.what());
+        } catch (...) {
+            Log::error(failureText(where));
         }
     });
 }
@@ -371,8 +382,8 @@ GameObject* Lifecycle::copyTree(const GameObject* src, Transform* parent, Remap&
         std::unique_ptr<Component> t;
         try {
             t = st->clone();
-        } catch (const std::exception& e) {
-            Log::error("instantiate: copying the transform of \"" + src->name_ + "\" failed: " + e.what());
+        } catch (...) {
+            Log::error(failureText("instantiate: copying the transform of \"" + src->name_ + "\""));
         }
         if (auto* tt = dynamic_cast<Transform*>(t.get())) {
             t.release();
@@ -390,8 +401,8 @@ GameObject* Lifecycle::copyTree(const GameObject* src, Transform* parent, Remap&
         std::unique_ptr<Component> copy;
         try {
             copy = c->clone();
-        } catch (const std::exception& e) {
-            Log::error("instantiate: copying " + c->typeName() + " on \"" + src->name_ + "\" failed: " + e.what());
+        } catch (...) {
+            Log::error(failureText("instantiate: copying " + c->typeName() + " on \"" + src->name_ + "\""));
         }
         if (!copy) {
             Log::error("instantiate: " + c->typeName() + " on \"" + src->name_ +
@@ -458,7 +469,11 @@ GameObject* Lifecycle::instantiateTree(const GameObject* original, Transform* pa
     GameObject* copy = nullptr;
     {
         AwakeHold hold;
-        copy = copyTree(original, parent, map, copies);
+        // Copied into its own subtree, the copy would be copied again as it grows: build it at the
+        // root, then move it under the parent (keeping its local placement, as if made there).
+        bool intoItself = parent && parent->isChildOf(original->transform_);
+        copy = copyTree(original, intoItself ? nullptr : parent, map, copies);
+        if (intoItself) reparent(copy->transform_, parent, false);
         copy->name_ = original->name_ + "(Clone)";
         Transform* t = copy->transform_;
         const Transform* st = original->transform_;
@@ -469,8 +484,8 @@ GameObject* Lifecycle::instantiateTree(const GameObject* original, Transform* pa
         for (Component* c : copies) {
             try {
                 c->remapReferences(map);
-            } catch (const std::exception& e) {
-                Log::error("instantiate: remapping " + c->typeName() + " failed: " + e.what());
+            } catch (...) {
+                Log::error(failureText("instantiate: remapping " + c->typeName()));
             }
         }
     }

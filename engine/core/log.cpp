@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace engine {
 namespace {
@@ -25,6 +26,19 @@ const char* levelName(LogLevel level) {
 }
 
 }  // namespace
+
+std::string failureText(std::string_view where) {
+    std::string text(where);
+    text += " failed";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        text += ": ";
+        text += e.what();
+    } catch (...) {
+    }
+    return text;
+}
 
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};

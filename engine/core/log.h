@@ -31,6 +31,11 @@ public:
     static Sink setSink(Sink sink);
 };
 
+// For a log line inside a catch block: "<where> failed: <what()>" for a std::exception, "<where>
+// failed" for anything else thrown. Callbacks catch everything (catch (...)) and log this, so no
+// throw of any type escapes into the frame loop.
+std::string failureText(std::string_view where);
+
 // Records every line written while it lives (tests). Nested captures each see all lines.
 class LogCapture {
 public:

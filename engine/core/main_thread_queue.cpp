@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -34,11 +35,10 @@ std::size_t MainThreadQueue::drain() {
             actions_.pop_front();
         }
         try {
+            CallbackScope scope;
             action();
-        } catch (const std::exception& e) {
-            Log::error(std::string("main-thread action failed: ") + e.what());
         } catch (...) {
-            Log::error("main-thread action failed");
+            Log::error(failureText("main-thread action"));
         }
     }
     return ran;

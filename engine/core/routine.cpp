@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/detail/time_state.h"
 #include "engine/core/detail/world.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/task.h"
 #include "engine/core/time.h"
@@ -99,7 +100,10 @@ void step(std::shared_ptr<RoutineState> r) {
         }
         r->kind = WaitKind::Ready;
         r->running = true;
-        r->handle.resume();
+        {
+            CallbackScope scope;
+            r->handle.resume();
+        }
         r->running = false;
         if (r->stopped) {
             destroyFrame(r.get());
@@ -130,10 +134,11 @@ bool ready(RoutineState* r) {
         case WaitKind::While:
         case WaitKind::Poll: {
             try {
+                CallbackScope scope;
                 bool v = r->condition ? r->condition() : true;
                 return r->kind == WaitKind::While ? !v : v;
-            } catch (const std::exception& e) {
-                Log::error("routine wait condition failed: " + std::string(e.what()) + "; routine stopped");
+            } catch (...) {
+                Log::error(failureText("routine wait condition") + "; routine stopped");
                 stopState(r);
                 return false;
             }
@@ -234,13 +239,7 @@ void Routine::promise_type::unhandled_exception() {
     std::string where = "routine";
     if (state && state->ownerHandle.exists())
         where = "routine of " + state->owner->typeName() + " on \"" + state->owner->name() + "\"";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::error(where + " failed: " + e.what());
-    } catch (...) {
-        Log::error(where + " failed");
-    }
+    Log::error(failureText(where));
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(NextFrame) {

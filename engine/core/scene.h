@@ -16,6 +16,10 @@ class GameObject;
 // do not keep a Scene* past a scene change (keep the name or build index instead).
 class Scene {
 public:
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     bool isLoaded() const { return loaded_; }
@@ -27,7 +31,7 @@ private:
     friend class Transform;
     friend class SceneManager;
     friend struct SceneAccess;
-    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(std::string name, int buildIndex);
 
     std::string name_;
     int buildIndex_ = -1;
@@ -52,8 +56,10 @@ public:
     // Build index of a scene in the build list, or -1.
     static int buildIndexInBuild(std::string_view name);
 
-    // At once: immediately when called outside a frame; during a frame, at the next scene-load
-    // phase (this frame's, unless that has passed). An unknown scene is logged and ignored.
+    // At once: immediately when called outside a frame and outside any callback; during a frame,
+    // or from a callback (a button handler, a lifecycle hook, a routine) run between frames, at
+    // the next scene-load phase (this frame's, unless that has passed). An unknown scene is
+    // logged and ignored.
     static void loadScene(std::string_view name);
     static void loadScene(int buildIndex);
     // Over frames: progress climbs to 0.9, then activation waits for allowSceneActivation.

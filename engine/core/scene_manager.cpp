@@ -76,19 +76,19 @@ void activate(int index) {
         AwakeHold hold;
         try {
             if (entry.builder) entry.builder(*s.active);
-        } catch (const std::exception& e) {
-            Log::error("scene \"" + entry.name + "\": building failed: " + e.what());
         } catch (...) {
-            Log::error("scene \"" + entry.name + "\": building failed");
+            Log::error(failureText("scene \"" + entry.name + "\": building"));
         }
     }
     s.activating = false;
     auto listeners = s.listeners;
+    Scene& loaded = *s.active;
+    CallbackScope scope;  // a load asked for by a listener waits for the next scene-load phase
     for (auto& [id, fn] : listeners) {
         try {
-            fn(*s.active);
-        } catch (const std::exception& e) {
-            Log::error(std::string("scene-loaded listener failed: ") + e.what());
+            fn(loaded);
+        } catch (...) {
+            Log::error(failureText("scene-loaded listener"));
         }
     }
 }
@@ -99,6 +99,10 @@ std::string unknownIndexText(int index) {
 }
 
 }  // namespace
+
+// Out of line: the roots' destructor needs the whole GameObject.
+Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::~Scene() = default;
 
 std::vector<GameObject*> Scene::rootGameObjects() const {
     std::vector<GameObject*> out;
@@ -148,7 +152,9 @@ void SceneManager::loadScene(int buildIndex) {
         return;
     }
     auto& s = ss();
-    if (FrameLoop::insideFrame() || s.activating) {
+    // Inside a frame or a callback, the old scene goes at the next scene-load phase: tearing it
+    // down now would free the object whose code asked for the load.
+    if (FrameLoop::insideFrame() || s.activating || CallbackScope::active()) {
         s.jobs.push_back(LoadJob{AsyncOperation{}, buildIndex, false});
         return;
     }

@@ -44,6 +44,7 @@ void resumeChain(std::coroutine_handle<> h, TaskPromiseBase* awaiting) {
             return;
         }
     }
+    CallbackScope scope;
     h.resume();
 }
 

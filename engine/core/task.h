@@ -184,6 +184,7 @@ void detach(Task<T> task, const Object* owner, std::string what) {
         p.owner = Handle<Object>(const_cast<Object*>(owner));
     }
     registerDetached(&p);
+    CallbackScope scope;
     h.resume();  // a task that completes at once destroys itself in final_suspend
 }
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
+#include "engine/core/frame_loop.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -11,9 +13,15 @@ namespace {
 constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Tab) + 1;
 
 // The frame in which each key was last down (0: never). A press made during frame N, or between
-// frames N and N + 1, is down in frame N + 1.
+// frames N and N + 1, is down in frame N + 1. Frame counts start again after an engine reset, so
+// presses of an earlier run are forgotten then.
 std::array<int, kKeys>& downFrames() {
     static std::array<int, kKeys> frames{};
+    static std::uint64_t resets = FrameLoop::resetCount();
+    if (resets != FrameLoop::resetCount()) {
+        resets = FrameLoop::resetCount();
+        frames.fill(0);
+    }
     return frames;
 }
 

@@ -90,7 +90,10 @@ struct Color32 {
     }
 
 private:
-    static std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(Mathf::Round(Mathf::Clamp01(v) * 255.0f)); }
+    // NaN (a fade gone wrong) gives 0: a plain cast of it is undefined.
+    static std::uint8_t toByte(float v) {
+        return v == v ? static_cast<std::uint8_t>(Mathf::Round(Mathf::Clamp01(v) * 255.0f)) : 0;
+    }
 };
 
 inline Color::Color(Color32 c)

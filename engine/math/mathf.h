@@ -7,6 +7,17 @@
 
 namespace engine {
 
+namespace detail {
+// A float to int conversion defined for every input: out-of-range values saturate and NaN gives
+// 0 (a plain cast is undefined there; the phone's conversion saturates the same way).
+inline int saturatingToInt(float v) {
+    if (v != v) return 0;
+    if (v >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (v < -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+}  // namespace detail
+
 // Scalar helpers in single precision. Game code computes in float so results match the
 // original platform to the ulp; keep these free of double intermediates.
 struct Mathf {
@@ -39,9 +50,9 @@ struct Mathf {
     static float Ceil(float v) { return std::ceil(v); }
     // Half to even (the current rounding mode is never changed in this process).
     static float Round(float v) { return std::nearbyint(v); }
-    static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-    static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-    static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+    static int RoundToInt(float v) { return detail::saturatingToInt(std::nearbyint(v)); }
+    static int FloorToInt(float v) { return detail::saturatingToInt(std::floor(v)); }
+    static int CeilToInt(float v) { return detail::saturatingToInt(std::ceil(v)); }
     // Zero counts as positive.
     static float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
 

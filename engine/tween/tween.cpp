@@ -26,10 +26,8 @@ void runCallback(const std::function<void()>& fn, const char* which) {
     if (!fn) return;
     try {
         fn();
-    } catch (const std::exception& e) {
-        Log::error(std::string("tween ") + which + " callback failed: " + e.what());
     } catch (...) {
-        Log::error(std::string("tween ") + which + " callback failed");
+        Log::error(failureText(std::string("tween ") + which + " callback"));
     }
 }
 
@@ -232,17 +230,17 @@ struct Runner {
     std::vector<std::shared_ptr<TweenState>> active;
     std::vector<std::shared_ptr<TweenState>> added;  // made while a pass runs
     bool passing = false;
-    int lastFrame = 0;
+    std::uint64_t resets = FrameLoop::resetCount();
     FrameHook hook;
 
     // The engine was torn down and started again (tests): nothing of the old world survives.
     void dropAfterReset() {
-        int frame = Time::frameCount();
-        if (frame < lastFrame) {
+        std::uint64_t now = FrameLoop::resetCount();
+        if (now != resets) {
             active.clear();
             added.clear();
         }
-        lastFrame = frame;
+        resets = now;
     }
 
     void add(const std::shared_ptr<TweenState>& s) {
@@ -260,9 +258,10 @@ struct Runner {
             if (!s->alive() || s->nested) continue;
             double t = clockNow(s->unscaled) - s->startTime;
             try {
+                CallbackScope scope;
                 s->advanceTo(static_cast<float>(std::max(0.0, t)));
-            } catch (const std::exception& e) {
-                Log::error(std::string("tween failed and was stopped: ") + e.what());
+            } catch (...) {
+                Log::error(failureText("tween") + "; stopped");
                 s->kill();
             }
         }
@@ -307,6 +306,19 @@ float mixFloat(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
+// A tween of one property of a transform, read and written through its accessors.
+template <class V>
+std::shared_ptr<PropertyTween<V>> transformTween(Transform* target, V to, float duration,
+                                                 V (Transform::*get)() const, void (Transform::*set)(V),
+                                                 V (*mix)(V, V, float)) {
+    auto s = makeProperty<V>(target, to, duration);
+    s->get = [get](Object* o) { return (static_cast<Transform*>(o)->*get)(); };
+    s->set = [set](Object* o, V v) { (static_cast<Transform*>(o)->*set)(v); };
+    s->mix = mix;
+    runner().add(s);
+    return s;
+}
+
 // A tween belongs to `target` when it animates it, or, for an object, its transform.
 bool belongsTo(const TweenState& s, const Object* target) {
     if (!s.target.wasSet()) return false;
@@ -315,6 +327,21 @@ bool belongsTo(const TweenState& s, const Object* target) {
     if (t == target) return true;
     auto* g = dynamic_cast<const GameObject*>(target);
     return g && t == g->transform();
+}
+
+// Kills (or completes) the top-level tweens that `which` picks; returns how many.
+template <class Pick>
+int killWhere(const Pick& which, bool complete) {
+    int n = 0;
+    for (auto& s : runner().topLevel()) {
+        if (!s->alive() || !which(*s)) continue;
+        ++n;
+        if (complete)
+            s->finishNow();
+        else
+            s->kill();
+    }
+    return n;
 }
 
 Tween missingTarget(const char* what) {
@@ -445,42 +472,26 @@ Sequence& Sequence::insertCallback(float time, std::function<void()> fn) {
 
 Tween Tweens::scale(Transform* target, Vector3 to, float duration) {
     if (!target) return detail::missingTarget("scale");
-    auto s = detail::makeProperty<Vector3>(target, to, duration);
-    s->get = [](Object* o) { return static_cast<Transform*>(o)->localScale(); };
-    s->set = [](Object* o, Vector3 v) { static_cast<Transform*>(o)->setLocalScale(v); };
-    s->mix = detail::mixVector;
-    detail::runner().add(s);
-    return Tween(s);
+    return Tween(detail::transformTween(target, to, duration, &Transform::localScale,
+                                        &Transform::setLocalScale, detail::mixVector));
 }
 
 Tween Tweens::move(Transform* target, Vector3 to, float duration) {
     if (!target) return detail::missingTarget("move");
-    auto s = detail::makeProperty<Vector3>(target, to, duration);
-    s->get = [](Object* o) { return static_cast<Transform*>(o)->position(); };
-    s->set = [](Object* o, Vector3 v) { static_cast<Transform*>(o)->setPosition(v); };
-    s->mix = detail::mixVector;
-    detail::runner().add(s);
-    return Tween(s);
+    return Tween(detail::transformTween(target, to, duration, &Transform::position, &Transform::setPosition,
+                                        detail::mixVector));
 }
 
 Tween Tweens::localMove(Transform* target, Vector3 to, float duration) {
     if (!target) return detail::missingTarget("local move");
-    auto s = detail::makeProperty<Vector3>(target, to, duration);
-    s->get = [](Object* o) { return static_cast<Transform*>(o)->localPosition(); };
-    s->set = [](Object* o, Vector3 v) { static_cast<Transform*>(o)->setLocalPosition(v); };
-    s->mix = detail::mixVector;
-    detail::runner().add(s);
-    return Tween(s);
+    return Tween(detail::transformTween(target, to, duration, &Transform::localPosition,
+                                        &Transform::setLocalPosition, detail::mixVector));
 }
 
 Tween Tweens::rotate(Transform* target, Quaternion to, float duration) {
     if (!target) return detail::missingTarget("rotate");
-    auto s = detail::makeProperty<Quaternion>(target, to, duration);
-    s->get = [](Object* o) { return static_cast<Transform*>(o)->rotation(); };
-    s->set = [](Object* o, Quaternion q) { static_cast<Transform*>(o)->setRotation(q); };
-    s->mix = detail::mixRotation;
-    detail::runner().add(s);
-    return Tween(s);
+    return Tween(detail::transformTween(target, to, duration, &Transform::rotation, &Transform::setRotation,
+                                        detail::mixRotation));
 }
 
 Tween Tweens::rotate(Transform* target, Vector3 eulerDegrees, float duration) {
@@ -489,12 +500,8 @@ Tween Tweens::rotate(Transform* target, Vector3 eulerDegrees, float duration) {
 
 Tween Tweens::localRotate(Transform* target, Quaternion to, float duration) {
     if (!target) return detail::missingTarget("local rotate");
-    auto s = detail::makeProperty<Quaternion>(target, to, duration);
-    s->get = [](Object* o) { return static_cast<Transform*>(o)->localRotation(); };
-    s->set = [](Object* o, Quaternion q) { static_cast<Transform*>(o)->setLocalRotation(q); };
-    s->mix = detail::mixRotation;
-    detail::runner().add(s);
-    return Tween(s);
+    return Tween(detail::transformTween(target, to, duration, &Transform::localRotation,
+                                        &Transform::setLocalRotation, detail::mixRotation));
 }
 
 Tween Tweens::localRotate(Transform* target, Vector3 eulerDegrees, float duration) {
@@ -529,29 +536,12 @@ Sequence Tweens::sequence() {
 
 int Tweens::kill(const Object* target, bool complete) {
     if (!target) return 0;
-    int n = 0;
-    for (auto& s : detail::runner().topLevel()) {
-        if (!s->alive() || !detail::belongsTo(*s, target)) continue;
-        ++n;
-        if (complete)
-            s->finishNow();
-        else
-            s->kill();
-    }
-    return n;
+    return detail::killWhere([target](const detail::TweenState& s) { return detail::belongsTo(s, target); },
+                             complete);
 }
 
 int Tweens::killAll(bool complete) {
-    int n = 0;
-    for (auto& s : detail::runner().topLevel()) {
-        if (!s->alive()) continue;
-        ++n;
-        if (complete)
-            s->finishNow();
-        else
-            s->kill();
-    }
-    return n;
+    return detail::killWhere([](const detail::TweenState&) { return true; }, complete);
 }
 
 bool Tweens::isTweening(const Object* target) {

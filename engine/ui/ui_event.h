@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
@@ -34,9 +35,8 @@ template <class A>
 inline constexpr bool isObjectPointerArg = std::is_pointer_v<std::remove_cvref_t<A>>&&
     std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<A>>>>;
 
-inline void reportListenerFailure(const char* what) {
-    Log::error(std::string("UI event listener failed: ") + what);
-}
+// Inside a catch block.
+inline void reportListenerFailure() { Log::error(failureText("UI event listener")); }
 
 }  // namespace detail
 
@@ -164,14 +164,15 @@ public:
         std::shared_ptr<Lists> lists = lists_;
         const auto scene = lists->scene;
         const auto runtime = lists->runtime;
+        CallbackScope scope;  // a scene load asked for by a listener waits for the frame's load phase
         for (const auto& s : scene) {
             if (s->removed) continue;
             Object* target = s->target.get();
             if (!target) continue;
             try {
                 s->call(target, s->argument.get(), args...);
-            } catch (const std::exception& e) {
-                detail::reportListenerFailure(e.what());
+            } catch (...) {
+                detail::reportListenerFailure();
             }
         }
         bool ownerGone = false;
@@ -183,8 +184,8 @@ public:
             }
             try {
                 r->fn(args...);
-            } catch (const std::exception& e) {
-                detail::reportListenerFailure(e.what());
+            } catch (...) {
+                detail::reportListenerFailure();
             }
         }
         if (ownerGone) {

@@ -181,6 +181,15 @@ wait-until-text Canvas/Header/Wallet 1000.00
     ASSERT_EQ(next.code, 0) << next.err << next.out;
     EXPECT_THAT(next.out, Not(HasSubstr("== scene HomePage")));
     EXPECT_EQ(stored("id"), id);
+
+    // The account screen's own logout forgets the kept session: the next start stays at login.
+    Session out = run("wait-until-scene LoginRegister\ntap Canvas/LoginPanel/Logout\nscene\n");
+    ASSERT_EQ(out.code, 0) << out.err << out.out;
+    EXPECT_TRUE(stored("id").empty());
+    EXPECT_TRUE(stored("token").empty());
+    Session fresh = run("wait-until-scene LoginRegister\nscene\n");
+    ASSERT_EQ(fresh.code, 0) << fresh.err << fresh.out;
+    EXPECT_THAT(fresh.out, Not(HasSubstr("== scene HomePage")));
 }
 
 }  // namespace

@@ -215,6 +215,10 @@ TEST_F(Console, BadLinesFailWithTheirReason) {
         {"slide Canvas/Volume loud", "usage: slide PATH VALUE"},
         {"wait soon", "usage: wait SECONDS"},
         {"wait -1", "usage: wait SECONDS"},
+        {"wait nan", "usage: wait SECONDS"},  // would never end
+        {"wait inf", "usage: wait SECONDS"},
+        {"slide Canvas/Volume nan", "usage: slide PATH VALUE"},
+        {"wait-until-scene Home inf", "the timeout must be a number of seconds"},
         {"tap Canvas/Title", "has no button or toggle"},
         {"type Canvas/Login hello", "type Canvas/Login: Canvas/Login is not an input field"},
         {"type Canvas/Mobile \"open", "quotes do not close"},

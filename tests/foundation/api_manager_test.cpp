@@ -20,13 +20,8 @@ using namespace Quillnet;
 using nlohmann::json;
 using testsupport::Sandbox;
 
-class ApiManagerTest : public ::testing::Test {
+class ApiManagerTest : public testsupport::SandboxTest {
 protected:
-    testsupport::ScopedDeviceStore store;
-    Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    engine::VirtualClock clock;
-    engine::LogCapture log;
     APIManager* api = nullptr;
     std::string password = testsupport::randomHex(16);
     json user;
@@ -126,8 +121,9 @@ TEST_F(ApiManagerTest, AServerErrorLogsBothLinesAndTheCallFails) {
     sandbox.script("/api/User/wallet", {{"status", 500}, {"statusText", "Internal Server Error"},
                                         {"body", "backend exploded"}});
     EXPECT_TRUE(fails(api->Post<Wallet>(Configuration::wallet, {{"id", userId()}, {"token", userToken()}})));
-    EXPECT_TRUE(log.contains("RES_Check Server sent an error: 500-Internal Server Error"));
-    EXPECT_TRUE(log.contains("RES_Check Server sent an error: backend exploded"));
+    EXPECT_THAT(log.texts(), ::testing::ElementsAre("RES_Check url " + Configuration::wallet,
+                                                    "RES_Check Server sent an error: 500-Internal Server Error",
+                                                    "RES_Check Server sent an error: backend exploded"));
     EXPECT_FALSE(log.contains("Res_CheckResponse"));
     EXPECT_TRUE(engine::device::ToastView::instance().history().empty());
 }

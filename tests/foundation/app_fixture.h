@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -51,6 +52,17 @@ inline void resetDeviceServices() {
     engine::device::Screen::instance().reset();
     engine::device::AppControl::instance().reset();
 }
+
+// A test against the sandbox: a fresh store, the sandbox as the app's backend, the virtual clock
+// and the log captured.
+class SandboxTest : public ::testing::Test {
+protected:
+    ScopedDeviceStore store;
+    Sandbox sandbox;
+    ScopedBackend backend{sandbox};
+    engine::VirtualClock clock;
+    engine::LogCapture log;
+};
 
 // A root object holding one component of type T, made outside any scene builder.
 template <class T>

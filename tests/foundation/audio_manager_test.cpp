@@ -34,7 +34,8 @@ protected:
 
     AudioManager* makeService() {
         AudioManager* audio = testsupport::spawn<AudioManager>("AudioManager");
-        clock.step();  // its first frame starts the music
+        clock.step();  // its first frame asks for the music
+        clock.step();  // the file has been read: it plays
         return audio;
     }
 
@@ -84,20 +85,29 @@ TEST_F(AudioManagerTest, MusicOffStopsBackgroundAndReelSpinEvenWithSoundOn) {
 
     store.store().setString("music", "on");
     audio->PlaySlotReelSpin();
+    clock.step();
     ASSERT_EQ(audio->effectAudioSources.size(), 1u);
+    ASSERT_TRUE(audio->effectAudioSources[0]->clip());
     EXPECT_EQ(audio->effectAudioSources[0]->clip()->name(), "spin-sound-slot");
 }
 
 TEST_F(AudioManagerTest, OverlappingEffectsGetTheirOwnSourcesAndIdleOnesAreReused) {
     AudioManager* audio = makeService();
+    // Asked for in one frame, before any of the files has been read: a source each all the same.
     audio->PlayWinSound();
     audio->PlayLoseSound();
     audio->PlayCardFlipSound();
     ASSERT_EQ(audio->effectAudioSources.size(), 3u);
+    clock.step();
     const auto first = audio->effectAudioSources[0];
+    ASSERT_TRUE(first->clip());
     EXPECT_EQ(first->clip()->name(), "win");
+    EXPECT_EQ(audio->effectAudioSources[1]->clip()->name(), "lost");
+    EXPECT_EQ(audio->effectAudioSources[2]->clip()->name(), "card-flip");
+    for (const auto& s : audio->effectAudioSources) EXPECT_TRUE(s->isPlaying());
     clock.advance(2.0f);  // every clip has ended
     audio->PlayCoinDrop();
+    clock.step();
     EXPECT_EQ(audio->effectAudioSources.size(), 3u);
     EXPECT_EQ(first->clip()->name(), "coin-drop-sound");
     EXPECT_TRUE(first->isPlaying());
@@ -132,6 +142,7 @@ TEST_F(AudioManagerTest, EveryEffectLoadsItsShippedFile) {
         SCOPED_TRACE(clipName);
         clock.advance(2.0f);  // every earlier effect has ended: the first source is reused
         play();
+        clock.step();
         const auto& source = audio->effectAudioSources.front();
         ASSERT_TRUE(source->clip());
         EXPECT_EQ(source->clip()->name(), clipName);
@@ -148,13 +159,14 @@ TEST_F(AudioManagerTest, TheSecondPlayOfAnEffectTakesItsClipFromTheCache) {
     const fs::path audioDir = copyOfShippedFiles(folder);
     AudioManager* audio = makeService();
     audio->PlayDiceSound();
+    clock.step();
     const std::size_t cached = AudioUtil::CacheSize();
     fs::remove(audioDir / "dice.mp3");
     clock.advance(1.0f);
     audio->PlayDiceSound();
+    EXPECT_TRUE(audio->effectAudioSources.front()->isPlaying());  // in the same frame
     EXPECT_EQ(AudioUtil::CacheSize(), cached);
     EXPECT_FALSE(log.contains("Error loading audio file"));
-    EXPECT_TRUE(audio->effectAudioSources.front()->isPlaying());
 }
 
 TEST_F(AudioManagerTest, AMissingFileLogsAndIsTriedAgainNextTime) {
@@ -163,13 +175,36 @@ TEST_F(AudioManagerTest, AMissingFileLogsAndIsTriedAgainNextTime) {
     fs::rename(audioDir / "win.mp3", folder.path() / "win.mp3");
     AudioManager* audio = makeService();
     audio->PlayWinSound();
+    clock.step();
     EXPECT_EQ(log.count("Error loading audio file: "), 1u);
     EXPECT_FALSE(audio->effectAudioSources.front()->isPlaying());
+    EXPECT_FALSE(AudioUtil::IsLoading(audio->effectAudioSources.front().get()));
 
     fs::rename(folder.path() / "win.mp3", audioDir / "win.mp3");
     audio->PlayWinSound();
+    clock.step();
+    EXPECT_EQ(audio->effectAudioSources.size(), 1u);  // the failed load left its source idle
     EXPECT_EQ(log.count("Error loading audio file: "), 1u);
     EXPECT_TRUE(audio->effectAudioSources.front()->isPlaying());
+}
+
+TEST_F(AudioManagerTest, AClipNotYetCachedPlaysAtTheNextFrameACachedOneAtOnce) {
+    AudioManager* audio = makeService();
+    audio->PlayWinSound();
+    ASSERT_EQ(audio->effectAudioSources.size(), 1u);
+    const auto source = audio->effectAudioSources[0];
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(AudioUtil::IsLoading(source.get()));
+    EXPECT_EQ(AudioUtil::CachedClip(AudioUtil::FullPath("Audio/win.mp3")), nullptr);
+    clock.step();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(AudioUtil::IsLoading(source.get()));
+    ASSERT_TRUE(AudioUtil::CachedClip(AudioUtil::FullPath("Audio/win.mp3")));
+
+    clock.advance(2.0f);
+    audio->PlayWinSound();
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(audio->effectAudioSources.size(), 1u);
 }
 
 TEST_F(AudioManagerTest, StopEffectStopsThePlaneTakeOffOrLogsWithoutOne) {
@@ -177,6 +212,7 @@ TEST_F(AudioManagerTest, StopEffectStopsThePlaneTakeOffOrLogsWithoutOne) {
     audio->StopEffect();
     EXPECT_TRUE(log.contains("Its Null"));
     audio->PlaneTakeOff();
+    clock.step();
     ASSERT_TRUE(audio->planetakeof);
     EXPECT_TRUE(audio->planetakeof->isPlaying());
     audio->StopEffect();
@@ -186,6 +222,7 @@ TEST_F(AudioManagerTest, StopEffectStopsThePlaneTakeOffOrLogsWithoutOne) {
 TEST_F(AudioManagerTest, TheTakeOffPlayedFromTheCacheIsTheOneStopped) {
     AudioManager* audio = makeService();
     audio->PlaneTakeOff();
+    clock.step();
     audio->PlaneTakeOff();  // overlaps the first: a second source, clip from the cache
     ASSERT_EQ(audio->effectAudioSources.size(), 2u);
     EXPECT_EQ(audio->planetakeof, audio->effectAudioSources[1]);

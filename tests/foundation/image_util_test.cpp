@@ -35,14 +35,8 @@ std::string writePng(const fs::path& path, int width, int height) {
     return engine::crypto::base64Encode(std::span<const std::uint8_t>(png));
 }
 
-class ImageDownloadTest : public ::testing::Test {
+class ImageDownloadTest : public testsupport::SandboxTest {
 protected:
-    testsupport::ScopedDeviceStore store;
-    Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    engine::VirtualClock clock;
-    engine::LogCapture log;
-
     ImageUtil::SpriteRef download(const std::string& url) {
         return clock.run(ImageUtil::GetSpriteFromURLAsync(url), std::chrono::seconds(20));
     }
@@ -91,6 +85,20 @@ TEST_F(ImageDownloadTest, PicturesOverTenMebibytesAreRefused) {
         EXPECT_EQ(log.count("Download failed: "), 1u);
         EXPECT_EQ(log.count("Error downloading image from "), 1u);
     }
+}
+
+TEST_F(ImageDownloadTest, TheBoundIsTenMebibytesToTheByte) {
+    sandbox.script("/data/post/limit.png", {{"bytes", 10485760}});
+    EXPECT_FALSE(download(sandbox.url("/data/post/limit.png")));
+    EXPECT_EQ(log.count("Download failed: "), 0u);  // held whole: the decoder is what refuses it
+    EXPECT_TRUE(log.contains("Image data received. Processing..."));
+    EXPECT_TRUE(log.contains("Error processing image: Failed to load texture from image data."));
+
+    log.clear();
+    sandbox.script("/data/post/limit.png", {{"bytes", 10485761}});
+    EXPECT_FALSE(download(sandbox.url("/data/post/limit.png")));
+    EXPECT_EQ(log.count("Download failed: "), 1u);
+    EXPECT_FALSE(log.contains("Image data received."));
 }
 
 TEST_F(ImageDownloadTest, AnEmptyBodyIsAFailedDownload) {

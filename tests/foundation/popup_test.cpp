@@ -78,6 +78,20 @@ TEST_F(PopupTest, OnlyTheLastOverlayFoundIsSwitched) {
     EXPECT_EQ(log.count("Blackin"), 2u);
 }
 
+TEST_F(PopupTest, OfAnActiveAndAnInactiveOverlayOnlyTheLastFoundIsSwitched) {
+    GameObject* first = overlay("A", true);
+    GameObject* last = overlay("B", false);
+    GameObject* panel = GameObject::create("Panel");
+    PopUpUtil::ButtonCancel(panel);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_FALSE(last->activeSelf());
+    clock.advance(0.3f);
+    PopUpUtil::ButtonClick(panel);
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_TRUE(last->activeSelf());
+    EXPECT_EQ(log.count("Blackin"), 4u);
+}
+
 TEST_F(PopupTest, WithoutAnOverlayThePanelStillOpensAndCloses) {
     GameObject* panel = GameObject::create("Panel");
     PopUpUtil::ButtonClick(panel);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/format.h"
 #include "foundation/scene_load_helper.h"
 #include "foundation/scene_loader.h"
 #include "tests/foundation/app_fixture.h"
@@ -77,6 +78,18 @@ TEST_F(SceneLoaderTest, AQuickSceneStillTakesTwentyFiveStepsAtTheBoundedPace) {
     EXPECT_EQ(SceneLoader::GetCurrentSceneBuildIndex(), 2);
     EXPECT_FALSE(loader->loading);
     EXPECT_TRUE(log.contains("------------->SceneActivation -  Load time: "));
+}
+
+TEST_F(SceneLoaderTest, TheLoggedLoadTimeIsTheSingleFloatSumOfTheStepGaps) {
+    clock.setFrameLength(0.0007f);  // gaps that no float sums exactly
+    bool completed = false;
+    const std::vector<Step> steps = loadRecording(1, &completed);
+    ASSERT_EQ(steps.size(), 25u);
+    float loadTime = 0.0f;  // the time of the first step is where the stepping started
+    for (std::size_t i = 1; i < steps.size(); ++i) loadTime += steps[i].time - steps[i - 1].time;
+    const std::string line = "------------->SceneActivation -  Load time: " + engine::toString(loadTime);
+    EXPECT_THAT(log.texts(), ::testing::Contains(line));
+    EXPECT_LE(engine::toString(loadTime).size(), 9u);  // 7 significant digits at most
 }
 
 TEST_F(SceneLoaderTest, TheNewSceneShowsOnlyAfterAFullSecondAtOneHundredPercent) {

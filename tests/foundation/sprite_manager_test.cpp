@@ -21,13 +21,8 @@ using nlohmann::json;
 using testsupport::Sandbox;
 using Field = std::pair<std::string, std::string>;
 
-class SpriteManagerTest : public ::testing::Test {
+class SpriteManagerTest : public testsupport::SandboxTest {
 protected:
-    testsupport::ScopedDeviceStore store;
-    Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    engine::VirtualClock clock;
-    engine::LogCapture log;
     json user;
 
     void SetUp() override {
@@ -109,6 +104,81 @@ TEST_F(SpriteManagerTest, TheLoginFlowAwaitsTheRefreshAndItsFailureReachesIt) {
     clock.step(5);
     EXPECT_TRUE(sandbox.requests("/data/post/default.png").empty());
     EXPECT_TRUE(sandbox.requests("/api/user/setting").empty());
+}
+
+engine::Task<void> refreshThenMark(SpriteManager* cache, std::string id, std::string token, bool* done) {
+    co_await cache->UpdateData(std::move(id), std::move(token));
+    *done = true;
+}
+
+TEST_F(SpriteManagerTest, TheRefreshWaitsForEachPictureInTurnButNotForTheSettings) {
+    SpriteManager* cache = makeCache();
+    storeSession();
+    sandbox.script("/data/post/default.png", {{"delayMs", 600}});
+    sandbox.script("/api/user/setting", {{"delayMs", 1500}});
+    sandbox.script("/uploads/banner/banner1.png", {{"delayMs", 500}});
+    bool done = false;
+    engine::startTask(refreshThenMark(cache, id(), token(), &done));
+    ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/data/post/default.png").size() == 1; }));
+    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(cache->profile_image);
+    EXPECT_EQ(sandbox.requests().size(), 2u);  // the welcome banner waits for the profile picture
+
+    ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
+    EXPECT_TRUE(cache->profile_image);
+    EXPECT_TRUE(cache->welcome_app_banner);
+    EXPECT_FALSE(log.contains("RES+Code"));  // the settings request is still on its way
+    EXPECT_TRUE(cache->app_banner.empty());
+
+    // The banners come one at a time.
+    ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/uploads/banner/banner1.png").size() == 1; },
+                                std::chrono::seconds(20)));
+    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(250));
+    EXPECT_EQ(sandbox.requests().size(), 5u);
+    EXPECT_TRUE(cache->app_banner.empty());
+
+    ASSERT_TRUE(clock.pumpUntil([&] { return cache->app_banner.size() == 3; }, std::chrono::seconds(20)));
+    std::vector<std::string> paths;
+    for (const auto& r : sandbox.requests()) paths.push_back(r["path"].get<std::string>());
+    ASSERT_EQ(paths.size(), 7u);
+    EXPECT_EQ(paths[0], "/api/User/profile");
+    EXPECT_EQ(paths[1], "/data/post/default.png");
+    EXPECT_EQ(paths[2].rfind("/uploads/images/", 0), 0u) << paths[2];
+    EXPECT_EQ(paths[3], "/api/user/setting");
+    for (std::size_t i = 4; i < paths.size(); ++i) EXPECT_EQ(paths[i].rfind("/uploads/banner/", 0), 0u) << paths[i];
+}
+
+TEST_F(SpriteManagerTest, APictureArrivingAfterALogoutIsNotKept) {
+    SpriteManager* cache = makeCache();
+    storeSession();
+    sandbox.script("/data/post/default.png", {{"delayMs", 500}});
+    bool done = false;
+    engine::startTask(refreshThenMark(cache, id(), token(), &done));
+    ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/data/post/default.png").size() == 1; }));
+    store.store().deleteAll();  // the logout
+    cache->ClearUserData();
+    ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
+    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_FALSE(cache->profile_image);
+    EXPECT_EQ(cache->LogInOutput.code, 0);
+    EXPECT_TRUE(sandbox.requests("/api/user/setting").empty());
+}
+
+TEST_F(SpriteManagerTest, AnAnswerForASessionThatEndedMeanwhileIsDropped) {
+    SpriteManager* cache = makeCache();
+    storeSession();
+    sandbox.control("POST", "login", {{"id", id()}});  // this session is answered 411
+    sandbox.script("/api/User/profile", {{"delayMs", 400}});
+    bool done = false;
+    engine::startTask(refreshThenMark(cache, id(), token(), &done));
+    ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/api/User/profile").size() == 1; }));
+    cache->ClearUserData();  // logged out, and someone else may sign in now
+    ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
+    clock.step(5);
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Start");
+    EXPECT_FALSE(log.contains("Already Login Somewhere Devices"));
+    EXPECT_EQ(cache->LogInOutput.code, 0);
 }
 
 TEST_F(SpriteManagerTest, Answer411GoesToLoginKeepsTheStoreAndClearsTheUsersPictures) {

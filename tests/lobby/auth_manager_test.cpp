@@ -7,11 +7,7 @@
 
 namespace {
 
-using namespace Quillnet;
-using nlohmann::json;
-using testsupport::Sandbox;
-using ::testing::ElementsAre;
-using Field = std::pair<std::string, std::string>;
+using namespace testsupport::lobby_names;
 
 class AuthTest : public testsupport::LobbyTest {
 protected:
@@ -166,7 +162,14 @@ TEST_F(AuthTest, GuestEntryRegistersAFreshDeviceIdStoresAndSavesTheSession) {
     const auto fields = Sandbox::fields(first);
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0].first, "unique_token");
-    EXPECT_EQ(fields[0].second.size(), 36u);
+    // Lowercase hex digits in groups of 8-4-4-4-12.
+    const std::string& uuid = fields[0].second;
+    ASSERT_EQ(uuid.size(), 36u);
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = uuid[i];
+        EXPECT_TRUE(hyphen ? c == '-' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')) << uuid;
+    }
     EXPECT_FALSE(store().getString("id").empty());
     EXPECT_FALSE(store().getString("token").empty());
     EXPECT_FALSE(store().hasUnsavedChanges());
@@ -245,16 +248,37 @@ TEST_F(AuthTest, ASecondAnimationWithinHalfASecondIsIgnored) {
     EXPECT_EQ(engine::Tweens::activeCount(), 0u);
 }
 
+TEST_F(AuthTest, APanelDestroyedMidAnimationDoesNotLockLaterAnimations) {
+    // The tween of a destroyed panel dies without its completion.
+    auto* doomed = testsupport::makePanel("Doomed", auth().gameObject(), true);
+    auth().AnimatePanel(doomed);
+    EXPECT_TRUE(auth().isAnimating);
+    engine::destroy(doomed);
+    clock.advance(0.6f);
+
+    engine::GameObject* panel = auth().SignUpDetail.SignUpPnl.get();
+    auth().AnimatePanel(panel);
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 0.0f);
+    clock.advance(0.55f);
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1.0f);
+    EXPECT_FALSE(auth().isAnimating);
+}
+
 TEST_F(AuthTest, SetUpKeepsTheScreenAwakeSkipsTheVolumeStreamAndColoursTheLabels) {
     EXPECT_EQ(engine::device::Screen::instance().sleepTimeout(), engine::device::sleep_timeout::kNeverSleep);
     EXPECT_TRUE(engine::device::AndroidBridge::instance().currentActivity().volumeControlStreams().empty());
 
     auto* label = auth().LogInDetail.MobileInputfield->textComponent();
+    auto* hint = testsupport::makeLabel("Placeholder", auth().LogInDetail.MobileInputfield->gameObject());
     auth().InputLabel_Text = {label};
+    auth().PlaceholderLabel_Text = {hint};
     auth().data.inputcolor = engine::Color(0.1f, 0.2f, 0.3f, 1.0f);
+    auth().data.placeholdercolor = engine::Color(0.7f, 0.6f, 0.5f, 0.4f);
     auth().setEnabled(false);
     auth().setEnabled(true);
     EXPECT_FLOAT_EQ(label->color().g, 0.2f);
+    EXPECT_FLOAT_EQ(hint->color().g, 0.6f);
+    EXPECT_FLOAT_EQ(hint->color().a, 0.4f);
 }
 
 }  // namespace

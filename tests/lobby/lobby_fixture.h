@@ -29,6 +29,16 @@
 
 namespace testsupport {
 
+// The names every lobby test file uses (`using namespace testsupport::lobby_names;`).
+namespace lobby_names {
+using namespace Quillnet;
+using nlohmann::json;
+using testsupport::Sandbox;
+using ::testing::ElementsAre;
+// A form field as the sandbox recorded it.
+using Field = std::pair<std::string, std::string>;
+}  // namespace lobby_names
+
 inline engine::InputField* makeInput(const std::string& name, engine::GameObject* parent) {
     auto* go = engine::GameObject::create(name, parent);
     go->addComponent<engine::RectTransform>();
@@ -52,6 +62,14 @@ inline engine::GameObject* makePanel(const std::string& name, engine::GameObject
     return go;
 }
 
+// A scene's root: a canvas the screens sit on.
+inline engine::GameObject* makeCanvas() {
+    auto* canvas = engine::GameObject::create("Canvas");
+    canvas->addComponent<engine::RectTransform>();
+    canvas->addComponent<engine::Canvas>();
+    return canvas;
+}
+
 // The widgets of the test login scene, looked up after it is built.
 struct LoginScreen {
     Quillnet::AuthManager* auth = nullptr;
@@ -66,9 +84,7 @@ inline void buildTestLogin(engine::Scene&) {
     static LoginScreen screen;
     screen = {};
     gLogin = &screen;
-    auto* canvas = engine::GameObject::create("Canvas");
-    canvas->addComponent<engine::RectTransform>();
-    canvas->addComponent<engine::Canvas>();
+    auto* canvas = makeCanvas();
     auto* auth = canvas->addComponent<Quillnet::AuthManager>();
     auto* otp = canvas->addComponent<Quillnet::OtpManager>();
     screen.auth = auth;
@@ -120,9 +136,7 @@ inline void buildTestHome(engine::Scene&) {
     static HomeScreen screen;
     screen = {};
     gHome = &screen;
-    auto* canvas = engine::GameObject::create("Canvas");
-    canvas->addComponent<engine::RectTransform>();
-    canvas->addComponent<engine::Canvas>();
+    auto* canvas = makeCanvas();
     auto* p = canvas->addComponent<Quillnet::Profile>();
     screen.profile = p;
     auto* settings = canvas->addComponent<Quillnet::SettingManager>();

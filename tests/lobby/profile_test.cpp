@@ -6,11 +6,7 @@
 
 namespace {
 
-using namespace Quillnet;
-using nlohmann::json;
-using testsupport::Sandbox;
-using ::testing::ElementsAre;
-using Field = std::pair<std::string, std::string>;
+using namespace testsupport::lobby_names;
 
 class ProfileTest : public testsupport::LobbyTest {
 protected:
@@ -134,7 +130,7 @@ TEST_F(ProfileTest, AnswerFourElevenSignsOutResetsTheSwitchesAndShowsTheMessage)
     store().save();
     openHome();
     ASSERT_TRUE(until([&] { return !toasts().empty(); }));
-    EXPECT_FALSE(lastToast().empty());
+    EXPECT_THAT(toasts(), ElementsAre("You are logged in on another device"));  // the reply's message
     EXPECT_FALSE(store().hasKey("id"));
     EXPECT_FALSE(store().hasKey("token"));
     EXPECT_FALSE(store().hasKey("MyEmail"));
@@ -200,7 +196,18 @@ TEST_F(ProfileTest, BankAndKycPicturesComeFromTheFirstRowsAndAreLeftAloneWithout
     home.profile->setEnabled(false);
     home.profile->setEnabled(true);
     ASSERT_TRUE(until([&] { return store().getString("passbook_pic") == "first.png"; }));
-    EXPECT_TRUE(log.contains("RES_Check + Passbook first.png"));
+    // The store's log lines, in the order the keys are written.
+    std::vector<std::string> storeLines;
+    for (const auto& line : log.texts())
+        for (const char* prefix : {"RES_Check + Login Profile Data", "share_text: ", "referral_code: ",
+                                   "referral_link: ", "RES_Check + Passbook "})
+            if (line.rfind(prefix, 0) == 0) storeLines.push_back(line);
+    const std::vector<std::string> once = {"RES_Check + Login Profile Data : UserDatum", "share_text: Play with me",
+                                           "referral_code: ", "referral_link: https://r.test/x"};
+    std::vector<std::string> expected = once;
+    expected.insert(expected.end(), once.begin(), once.end());
+    expected.push_back("RES_Check + Passbook first.png");
+    EXPECT_EQ(storeLines, expected);
     EXPECT_EQ(store().getString("adhar_pic"), "a.png");
     EXPECT_EQ(store().getString("pan_pic"), "p.png");
     settle();
@@ -263,8 +270,9 @@ protected:
 TEST_F(WalletRefreshTest, ARefreshStoresWalletWinningAndBonusKeepsUnutilizedAndRedraws) {
     const std::string unutilized = store().getString("unutilized");
     store().setString("name", "Renamed");
-    scriptWallet({{"json", {{"message", "Success"}, {"wallet", "77.00"}, {"winning_wallet", "7.00"},
-                            {"unutilized_wallet", "999.00"}, {"bonus_wallet", "1.00"}, {"code", 200}}}});
+    const json reply = {{"message", "Success"}, {"wallet", "77.00"}, {"winning_wallet", "7.00"},
+                        {"unutilized_wallet", "999.00"}, {"bonus_wallet", "1.00"}, {"code", 200}};
+    scriptWallet({{"json", reply}});
     auto state = refresh();
     EXPECT_EQ(state->outcome, EngineRequestState::Outcome::Success);
     EXPECT_EQ(store().getString("wallet"), "77.00");
@@ -281,7 +289,7 @@ TEST_F(WalletRefreshTest, ARefreshStoresWalletWinningAndBonusKeepsUnutilizedAndR
     EXPECT_EQ(Sandbox::header(request, "Token"), sandbox.token());
     EXPECT_THAT(Sandbox::fields(request), ElementsAre(Field{"user_id", userId()}, Field{"token", userToken()}));
     EXPECT_TRUE(log.contains("RES_Check + API-Call + wallet " + sandbox.url("/api/User/wallet")));
-    EXPECT_TRUE(log.contains("Res_Value + GetWallet: {"));
+    EXPECT_TRUE(log.contains("Res_Value + GetWallet: " + reply.dump()));  // the body as it came
 }
 
 TEST_F(WalletRefreshTest, ARefusalLogsBothErrorLinesAndStoresNothing) {
@@ -291,6 +299,11 @@ TEST_F(WalletRefreshTest, ARefusalLogsBothErrorLinesAndStoresNothing) {
     EXPECT_EQ(state->outcome, EngineRequestState::Outcome::Refusal);
     EXPECT_TRUE(log.contains("errornew"));
     EXPECT_EQ(log.count("error"), 2u);
+    // Both lines carry the transport's error text, which is empty after an answer.
+    std::vector<std::string> errors;
+    for (const auto& line : log.lines())
+        if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+    EXPECT_THAT(errors, ElementsAre("errornew", "error"));
     EXPECT_EQ(store().getString("wallet"), before);
     EXPECT_TRUE(toasts().empty());
 }
@@ -332,6 +345,21 @@ TEST_F(WalletRefreshTest, TheRoutineStopsWithItsObjectButNotWithTheComponent) {
     ASSERT_TRUE(requestsMade("/api/User/wallet", 1));
     clock.pumpUntil([] { return false; }, std::chrono::milliseconds(1200));
     EXPECT_NE(store().getString("wallet"), "2.00");
+}
+
+TEST_F(WalletRefreshTest, AMadeRoutineDoesNothingUntilItIsStarted) {
+    store().setString("id", "someone-else");  // read when the routine starts, not when it is made
+    engine::Routine made = home->UpdateWallet();
+    store().setString("id", userId());
+    clock.step(5);
+    EXPECT_FALSE(log.contains("API-Call + wallet"));
+    EXPECT_TRUE(sandbox.requests("/api/User/wallet").empty());
+    home->startRoutine(std::move(made));
+    EXPECT_TRUE(log.contains("RES_Check + API-Call + wallet "));
+    ASSERT_TRUE(requestsMade("/api/User/wallet", 1));
+    EXPECT_EQ(Sandbox::fields(sandbox.lastRequest("/api/User/wallet"))[0], (Field{"user_id", userId()}));
+    auto state = home->lastWalletRefresh;
+    ASSERT_TRUE(until([&] { return state->step == EngineRequestState::Step::Finished; }));
 }
 
 TEST_F(WalletRefreshTest, TheRefreshButtonPlaysItsAnimationAndRefreshes) {

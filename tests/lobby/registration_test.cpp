@@ -3,11 +3,7 @@
 
 namespace {
 
-using namespace Quillnet;
-using nlohmann::json;
-using testsupport::Sandbox;
-using ::testing::ElementsAre;
-using Field = std::pair<std::string, std::string>;
+using namespace testsupport::lobby_names;
 
 class RegistrationTest : public testsupport::LobbyTest {
 protected:
@@ -42,6 +38,14 @@ protected:
         ASSERT_TRUE(until([&] { return auth().SignUpDetail.OtpPanel->activeSelf(); }));
     }
     void typeOtp(const std::string& otp) { screen->otp->OtpDetail.OTPCodeInputfield->setText(otp); }
+    // The forgotten-password request for the seeded number, answered with this OTP id.
+    void askResetOtp(const std::string& otpId) {
+        sandbox.script("/api/User/forgot_password",
+                       {{"json", {{"message", "OTP sent successfully"}, {"otp_id", otpId}, {"code", 200}}}});
+        auth().password_panel->setActive(true);
+        screen->forgotMobile->setText(mobile);
+        auth().forgotpassword(screen->forgotMobile);
+    }
 };
 
 TEST_F(RegistrationTest, SignUpChecksShowTheirToastsAndSendNothing) {
@@ -109,9 +113,10 @@ TEST_F(RegistrationTest, AWrongLengthOtpIsRefusedAndTheRightOneRegistersAndOpens
 
 TEST_F(RegistrationTest, ARefusedOtpKeepsThePanelAndTheSameIdWorksOnTheNextTry) {
     reachOtpStep();
-    typeOtp("9999");
+    typeOtp("abcd");  // four letters pass the screen's check and are sent
     auth().OnClickOtp();
     ASSERT_TRUE(until([&] { return !toasts().empty(); }));
+    EXPECT_EQ(Sandbox::fields(sandbox.lastRequest("/api/User/register"))[5], (Field{"otp", "abcd"}));
     EXPECT_EQ(lastToast(), "Invalid OTP");  // the backend's message
     EXPECT_TRUE(auth().SignUpDetail.OtpPanel->activeSelf());
     EXPECT_TRUE(store().snapshot().empty());
@@ -163,6 +168,18 @@ TEST_F(RegistrationTest, AForgottenPasswordIsResetWithTheOtpAndTheNewOneLogsIn) 
     settle();
 }
 
+TEST_F(RegistrationTest, TheResetSendsTheForgotPasswordIdInPlainDecimal) {
+    askResetOtp("0042");
+    ASSERT_TRUE(until([&] { return auth().otp_panel->activeSelf(); }));
+    EXPECT_EQ(auth().otp_id, 42);
+    screen->resetOtp->setText("1234");
+    auth().password_text->setText(newPassword);
+    auth().clickreset();
+    ASSERT_TRUE(requestsMade("/api/User/update_password", 1));
+    EXPECT_EQ(Sandbox::fields(sandbox.lastRequest("/api/User/update_password"))[1], (Field{"otp_id", "42"}));
+    settle();
+}
+
 TEST_F(RegistrationTest, ARefusedResetShowsTheMessageAndKeepsTheResetPanel) {
     auth().otp_panel->setActive(true);
     auth().number_otp->setText(mobile);
@@ -175,11 +192,7 @@ TEST_F(RegistrationTest, ARefusedResetShowsTheMessageAndKeepsTheResetPanel) {
 }
 
 TEST_F(RegistrationTest, AnOtpIdThatIsNotADecimalNumberEndsTheResetWithALogLineAndAToast) {
-    sandbox.script("/api/User/forgot_password",
-                   {{"json", {{"message", "OTP sent successfully"}, {"otp_id", "12ab"}, {"code", 200}}}});
-    auth().password_panel->setActive(true);
-    screen->forgotMobile->setText(mobile);
-    auth().forgotpassword(screen->forgotMobile);
+    askResetOtp("12ab");
     ASSERT_TRUE(until([&] { return !toasts().empty(); }));
     EXPECT_TRUE(log.contains("OTP id that is not a whole number"));
     EXPECT_NE(lastToast(), "OTP sent successfully");

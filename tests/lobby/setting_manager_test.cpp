@@ -55,7 +55,7 @@ protected:
     }
     AudioManager* makeAudio() {
         auto* audio = testsupport::spawn<AudioManager>("AudioManager");
-        clock.step();
+        clock.step(2);  // its first frame asks for the music, which plays once the file is read
         return audio;
     }
 };
@@ -132,7 +132,9 @@ TEST_F(SettingManagerTest, TheClickSoundGoesThroughTheSoundService) {
     homeButton->click();
     EXPECT_TRUE(log.contains("RES_Check Check Listern"));
     EXPECT_TRUE(log.contains("RES_Check Button::button-click.wav"));
+    clock.step();
     ASSERT_EQ(audio->effectAudioSources.size(), 1u);
+    ASSERT_TRUE(audio->effectAudioSources[0]->clip());
     EXPECT_EQ(audio->effectAudioSources[0]->clip()->name(), "button-click");
 }
 
@@ -147,6 +149,38 @@ TEST_F(SettingManagerTest, ResetAfterLogoutTurnsBothSwitchesOn) {
     EXPECT_FALSE(store.store().hasUnsavedChanges());
     EXPECT_TRUE(music->isOn());
     EXPECT_TRUE(sound->isOn());
+}
+
+TEST_F(SettingManagerTest, ResetAfterLogoutStartsTheMusicThatWasSwitchedOff) {
+    AudioManager* audio = makeAudio();
+    makePanel();
+    panel->setActive(true);
+    music->click();  // the player turns the music off
+    sound->click();
+    ASSERT_FALSE(audio->bgAudioSource->isPlaying());
+    log.clear();
+    store.store().deleteAll();  // the home screen's logout
+    settings->ResetSettingButtons();
+    EXPECT_TRUE(music->isOn());
+    EXPECT_TRUE(sound->isOn());
+    EXPECT_THAT(log.texts(), ::testing::ElementsAre("Music: True", "Sound: True"));
+    EXPECT_TRUE(audio->bgAudioSource->isPlaying());
+    EXPECT_FALSE(store.store().hasUnsavedChanges());
+}
+
+TEST_F(SettingManagerTest, ReopeningShowsAStateChangedElsewhereAndTheMusicFollowsIt) {
+    AudioManager* audio = makeAudio();
+    makePanel();
+    panel->setActive(true);
+    panel->setActive(false);
+    store.store().setString("music", "");  // another screen's switch
+    log.clear();
+    panel->setActive(true);
+    EXPECT_FALSE(music->isOn());
+    EXPECT_TRUE(sound->isOn());
+    EXPECT_EQ(log.count("Music: False"), 1u);
+    EXPECT_FALSE(log.contains("Sound: "));
+    EXPECT_FALSE(audio->bgAudioSource->isPlaying());
 }
 
 TEST_F(SettingManagerTest, ResetKeepsAnEmptySwitchOff) {

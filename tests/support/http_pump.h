@@ -17,4 +17,7 @@ bool pumpUntil(engine::HttpClient& client, const std::function<bool()>& done,
 engine::HttpResponse fetch(engine::HttpClient& client, engine::HttpRequest request,
                            std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// A loopback port with nothing listening on it (connections to it are refused).
+int closedLoopbackPort();
+
 }  // namespace testsupport

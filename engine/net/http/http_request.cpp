@@ -22,29 +22,28 @@ HttpRequest HttpRequest::get(std::string url, std::size_t maxBytes) {
     return r;
 }
 
-HttpRequest HttpRequest::multipartPost(std::string url, std::vector<HttpField> fields) {
+HttpRequest HttpRequest::post(std::string url, HttpBodyKind kind) {
     HttpRequest r;
     r.method = HttpMethod::Post;
     r.url = std::move(url);
-    r.bodyKind = HttpBodyKind::Multipart;
+    r.bodyKind = kind;
+    return r;
+}
+
+HttpRequest HttpRequest::multipartPost(std::string url, std::vector<HttpField> fields) {
+    HttpRequest r = post(std::move(url), HttpBodyKind::Multipart);
     r.fields = std::move(fields);
     return r;
 }
 
 HttpRequest HttpRequest::formPost(std::string url, std::vector<HttpField> fields) {
-    HttpRequest r;
-    r.method = HttpMethod::Post;
-    r.url = std::move(url);
-    r.bodyKind = HttpBodyKind::UrlEncoded;
+    HttpRequest r = post(std::move(url), HttpBodyKind::UrlEncoded);
     r.fields = std::move(fields);
     return r;
 }
 
 HttpRequest HttpRequest::jsonPost(std::string url, std::string json) {
-    HttpRequest r;
-    r.method = HttpMethod::Post;
-    r.url = std::move(url);
-    r.bodyKind = HttpBodyKind::Json;
+    HttpRequest r = post(std::move(url), HttpBodyKind::Json);
     r.body = std::move(json);
     return r;
 }

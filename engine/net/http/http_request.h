@@ -56,6 +56,9 @@ struct HttpRequest {
     HttpRequest& setHeader(std::string name, std::string value);
     // The value of a header set on this request, or nullptr.
     const std::string* header(std::string_view name) const;
+
+private:
+    static HttpRequest post(std::string url, HttpBodyKind kind);
 };
 
 // The value of the first header of that name in `headers` (names compare without case), or nullptr.

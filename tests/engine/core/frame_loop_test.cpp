@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,51 @@ TEST_F(Frames, CancelledCallDoesNotRun) {
     engine::cancelCall(id);
     clock.advance(1.0f);
     EXPECT_FALSE(ran);
+}
+
+TEST_F(Frames, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
+    int ran = 0;
+    engine::TimerId second = 0;
+    engine::callAfter(0.1f, [&] { engine::cancelCall(second); });
+    second = engine::callAfter(0.1f, [&] { ++ran; });
+    engine::callAfter(0.1f, [&] { ran += 10; });  // the rest of the frame's calls still run
+    clock.advance(0.5f);
+    EXPECT_EQ(ran, 10);
+}
+
+TEST_F(Frames, ThrowsOfAnyTypeAreLoggedNotLetOutOfTheFrame) {
+    engine::LogCapture capture;
+    engine::FrameHook hook("odd pump", [] { throw 42; });
+    engine::callAfter(0.0f, [] { throw "text"; });
+    engine::MainThreadQueue::instance().post([] { throw 7; });
+    clock.step(2);
+    EXPECT_EQ(capture.count("frame hook \"odd pump\" failed"), 2u);
+    EXPECT_EQ(capture.count("delayed call failed"), 1u);
+    EXPECT_EQ(capture.count("main-thread action failed"), 1u);
+}
+
+TEST_F(Frames, NonFiniteTimeScaleIsIgnored) {
+    engine::LogCapture capture;
+    Time::setTimeScale(0.5f);
+    for (float bad : {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -1.0f})
+        Time::setTimeScale(bad);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+    EXPECT_EQ(capture.count("scale ignored"), 3u);
+}
+
+TEST_F(Frames, ResetFromACallbackIsRefused) {
+    class Resetter : public Component {
+    protected:
+        void onEnable() override { engine::FrameLoop::reset(); }
+    };
+    auto* go = GameObject::create("Resetter");
+    engine::Handle<GameObject> h(go);
+    engine::LogCapture capture;
+    auto before = engine::FrameLoop::resetCount();
+    go->addComponent<Resetter>();  // onEnable runs now, between frames
+    EXPECT_TRUE(h.exists());
+    EXPECT_EQ(engine::FrameLoop::resetCount(), before);
+    EXPECT_TRUE(capture.contains("FrameLoop::reset called from inside a callback; ignored"));
 }
 
 TEST_F(Frames, PumpUntilWaitsForOtherThreads) {

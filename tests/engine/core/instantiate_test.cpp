@@ -138,4 +138,26 @@ TEST_F(Instantiate, ListRebuildDestroysOldRowsAtEndOfFrame) {
     EXPECT_EQ(list->transform()->childCount(), 1);
 }
 
+TEST_F(Instantiate, CopyUnderAnObjectOfItsOwnTemplateCopiesTheTemplateOnce) {
+    // A panel whose row template holds the content the copies go into.
+    auto* tmpl = GameObject::create("Card");
+    tmpl->transform()->setLocalPosition({3, 0, 0});
+    auto* slot = GameObject::create("Slot", tmpl);
+    slot->transform()->setLocalPosition({0, 2, 0});
+    auto* row = tmpl->addComponent<Row>();
+    row->label = slot;
+    auto* copy = engine::instantiate(tmpl, slot->transform());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), slot);
+    EXPECT_EQ(copy->name(), "Card(Clone)");
+    ASSERT_EQ(copy->transform()->childCount(), 1);  // its own Slot, without a copy of itself inside
+    GameObject* copiedSlot = copy->transform()->getChild(0)->gameObject();
+    EXPECT_EQ(copiedSlot->transform()->childCount(), 0);
+    EXPECT_EQ(copy->getComponent<Row>()->label.get(), copiedSlot);
+    EXPECT_EQ(copy->transform()->localPosition(), engine::Vector3(3, 0, 0));
+    EXPECT_EQ(copy->transform()->position(), engine::Vector3(6, 2, 0));
+    EXPECT_EQ(copy->scene(), tmpl->scene());
+    EXPECT_EQ(slot->transform()->childCount(), 1);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,96 @@ TEST_F(Lifecycle, DestroyDuringOnDestroyOfAnotherIsSafe) {
     engine::destroyImmediate(a);
     EXPECT_EQ(events, (Events{"killer.onDestroy", "b.onDisable", "b.onDestroy"}));
     EXPECT_EQ(engine::SceneManager::activeScene().rootCount(), 0);
+}
+
+// Destroying one's own object at once from onDisable (a panel that throws itself away when hidden).
+class SelfDisposing : public Component {
+public:
+    engine::Routine Loop() {
+        for (;;) co_await engine::nextFrame();
+    }
+
+protected:
+    void start() override { startRoutine(Loop()); }
+    void onDisable() override {
+        events.push_back("disposing.onDisable");
+        engine::destroyImmediate(gameObject());
+    }
+    void onDestroy() override { events.push_back("disposing.onDestroy"); }
+};
+
+TEST_F(Lifecycle, ObjectDestroyedAtOnceByItsOwnOnDisable) {
+    auto* root = GameObject::create("Root");
+    auto* go = GameObject::create("Panel", root);
+    go->addComponent<SelfDisposing>();
+    go->addComponent<Recorder>()->tag = "sibling";
+    clock.step();  // the routine runs
+    engine::Handle<GameObject> h(go);
+    events.clear();
+    root->setActive(false);  // reached through the parent: the child's state is read after the callback
+    EXPECT_FALSE(h.exists());
+    EXPECT_EQ(events, (Events{"disposing.onDisable", "sibling.onDisable", "disposing.onDestroy",
+                              "sibling.onDestroy"}));
+    EXPECT_EQ(engine::runningRoutineCount(), 0u);
+    events.clear();
+    root->setActive(true);
+    clock.step();
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Lifecycle, InactiveTemplateCopiesAwakeOnlyWhenActivated) {
+    auto* row = GameObject::create("Row");
+    row->setActive(false);
+    row->addComponent<Recorder>()->tag = "row";
+    auto* list = GameObject::create("List");
+    events.clear();
+    GameObject* copy = engine::instantiate(row, list->transform());
+    clock.step();
+    EXPECT_TRUE(events.empty());  // created inactive: no awake yet
+    copy->setActive(true);
+    EXPECT_EQ(events, (Events{"row.awake", "row.onEnable"}));
+    clock.step();
+    EXPECT_EQ(events, (Events{"row.awake", "row.onEnable", "row.start", "row.update", "row.lateUpdate"}));
+}
+
+TEST_F(Lifecycle, ThrowsOfAnyTypeFromCallbacksAreLogged) {
+    class OddThrower : public Component {
+    protected:
+        void start() override { throw 1; }
+        void update() override { throw std::string("not an exception type"); }
+        void onApplicationPause(bool) override { throw 2.5; }
+    };
+    engine::LogCapture capture;
+    GameObject::create("Odd")->addComponent<OddThrower>();
+    GameObject::create("Good")->addComponent<Recorder>();
+    clock.step();
+    engine::Application::setPaused(true);
+    engine::Application::setPaused(false);
+    EXPECT_EQ(capture.count("OddThrower.start on \"Odd\" failed"), 1u);
+    EXPECT_EQ(capture.count("OddThrower.update on \"Odd\" failed"), 1u);
+    EXPECT_EQ(capture.count("OddThrower.onApplicationPause on \"Odd\" failed"), 2u);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r.update"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "r.resume"), 1);
+}
+
+TEST_F(Lifecycle, ShutdownAskedFromACallbackWaitsUntilTheFrameIsOver) {
+    class Quitter : public Component {
+    protected:
+        void update() override {
+            engine::Application::shutdown();
+            events.push_back("still here");
+        }
+    };
+    GameObject::create("Q")->addComponent<Quitter>();
+    GameObject::create("R")->addComponent<Recorder>();
+    clock.step(2);
+    EXPECT_TRUE(engine::Application::isQuitRequested());
+    EXPECT_FALSE(engine::Application::hasShutDown());
+    events.clear();
+    engine::Application::shutdown();  // the driver's call after the frame
+    EXPECT_TRUE(engine::Application::hasShutDown());
+    EXPECT_EQ(events, (Events{"r.quit", "r.onDisable", "r.onDestroy"}));
+    EXPECT_EQ(engine::liveObjectCount(), 0u);
 }
 
 }  // namespace

@@ -40,6 +40,14 @@ public:
         co_await engine::endOfFrame();
         mark("eof");
     }
+    Routine While(const bool* flag) {
+        co_await engine::waitWhile([flag] { return *flag; });
+        mark("while");
+    }
+    Routine OddCondition() {
+        co_await engine::waitUntil([]() -> bool { throw 3; });
+        mark("never");
+    }
     Routine Until(const bool* flag) {
         co_await engine::waitUntil([flag] { return *flag; });
         mark("until");
@@ -295,6 +303,27 @@ TEST_F(Routines, RoutineDeactivatingItsOwnObjectStopsCleanly) {
     s->startRoutine(s->Run());
     clock.step(3);
     EXPECT_EQ(s->after, 1);
+}
+
+TEST_F(Routines, WaitWhileHoldsUntilTheConditionTurnsFalse) {
+    bool busy = true;
+    host->startRoutine(host->While(&busy));
+    clock.step(3);
+    EXPECT_TRUE(host->log.empty());
+    busy = false;
+    clock.step();
+    EXPECT_EQ(host->log, (Log{"while@4"}));
+}
+
+TEST_F(Routines, AConditionThrowingAnythingStopsOnlyItsRoutine) {
+    engine::LogCapture capture;
+    auto odd = host->startRoutine(host->OddCondition());
+    auto ticking = host->startRoutine(host->Forever());
+    clock.step(3);
+    EXPECT_FALSE(odd.running());
+    EXPECT_TRUE(ticking.running());
+    EXPECT_EQ(capture.count("routine wait condition failed; routine stopped"), 1u);
+    EXPECT_TRUE(host->log.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,100 @@ TEST_F(Scenes, DontDestroyOnLoadOfChildIsRefused) {
     engine::dontDestroyOnLoad(child);
     EXPECT_TRUE(capture.contains("not a root object"));
     EXPECT_EQ(child->scene(), &SceneManager::activeScene());
+}
+
+// Asks for a scene change from a callback that still has work to do afterwards.
+class Switcher : public Component {
+public:
+    std::string target = "Home";
+    std::string after;
+
+protected:
+    void onEnable() override {
+        SceneManager::loadScene(target);
+        after = "still here in " + SceneManager::activeSceneName();  // `this` must still be alive
+    }
+};
+
+TEST_F(Scenes, LoadAskedFromACallbackBetweenFramesWaitsForTheNextFrame) {
+    SceneManager::loadScene("Login");
+    auto* panel = GameObject::find("Canvas/Panel");
+    panel->setActive(false);
+    auto* s = panel->addComponent<Switcher>();
+    engine::Handle<Switcher> h(s);
+    panel->setActive(true);  // onEnable runs now, outside any frame
+    ASSERT_TRUE(h.exists());
+    EXPECT_EQ(s->after, "still here in Login");
+    EXPECT_TRUE(SceneManager::isLoading());
+    clock.step();
+    EXPECT_EQ(SceneManager::activeSceneName(), "Home");
+    EXPECT_FALSE(h.exists());
+}
+
+TEST_F(Scenes, LoadAskedWhileAnObjectIsDestroyedAtOnceWaitsUntilItIsGone) {
+    class LoadOnDestroy : public Component {
+    protected:
+        void onDestroy() override { SceneManager::loadScene("Home"); }
+    };
+    SceneManager::loadScene("Login");
+    auto* canvas = GameObject::find("Canvas");
+    GameObject::create("Child", canvas)->addComponent<LoadOnDestroy>();
+    GameObject::create("Other");
+    events.clear();
+    engine::destroyImmediate(canvas);
+    EXPECT_EQ(events, (std::vector<std::string>{"login.onDisable", "login.onDestroy"}));
+    EXPECT_EQ(SceneManager::activeSceneName(), "Login");
+    EXPECT_NE(GameObject::find("Other"), nullptr);
+    clock.step();
+    EXPECT_EQ(SceneManager::activeSceneName(), "Home");
+    EXPECT_EQ(GameObject::find("Other"), nullptr);
+}
+
+TEST_F(Scenes, RoutinesOfTheOldSceneEndWithItThoseOfKeepAliveObjectsWaitOn) {
+    class Waiter : public Component {
+    public:
+        int resumed = 0;
+        engine::Routine Wait(std::shared_ptr<int> token) {
+            ++*token;
+            co_await engine::waitSeconds(1.0f);
+            ++resumed;
+            co_await engine::waitRealtime(1.0f);
+            ++resumed;
+        }
+    };
+    SceneManager::loadScene("Login");
+    auto token = std::make_shared<int>(0);
+    auto* local = GameObject::find("Canvas")->addComponent<Waiter>();
+    auto* keepGo = GameObject::create("Keep");
+    engine::dontDestroyOnLoad(keepGo);
+    auto* kept = keepGo->addComponent<Waiter>();
+    auto a = local->startRoutine(local->Wait(token));
+    auto b = kept->startRoutine(kept->Wait(token));
+    EXPECT_EQ(token.use_count(), 3);  // held by both routine frames
+    clock.advance(0.5f);
+    SceneManager::loadScene("Home");
+    EXPECT_FALSE(a.running());
+    EXPECT_EQ(token.use_count(), 2);  // the old scene's routine frame is gone, with its locals
+    clock.advance(0.6f);
+    EXPECT_EQ(kept->resumed, 1);
+    clock.advance(1.0f);
+    EXPECT_EQ(kept->resumed, 2);
+    EXPECT_FALSE(b.running());
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST_F(Scenes, ThrowingSceneLoadedListenerAndCallbackAreLogged) {
+    engine::LogCapture capture;
+    SceneManager::addSceneLoadedListener([](engine::Scene&) { throw 5; });
+    auto op = SceneManager::loadSceneAsync("Home");
+    op.onCompleted([] { throw std::runtime_error("late reader"); });
+    bool second = false;
+    op.onCompleted([&] { second = true; });
+    clock.step(5);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Home");
+    EXPECT_TRUE(capture.contains("scene-loaded listener failed"));
+    EXPECT_TRUE(capture.contains("async operation callback failed: late reader"));
+    EXPECT_TRUE(second);
 }
 
 }  // namespace

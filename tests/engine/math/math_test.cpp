@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/math/math.h"
 
@@ -29,6 +30,27 @@ TEST(Mathf, RoundToIntIsHalfToEven) {
                  {2.4999998f, 2}, {-2.6f, -3}};
     for (auto c : cases) EXPECT_EQ(Mathf::RoundToInt(c.in), c.out) << c.in;
     EXPECT_EQ(Mathf::Round(3.5f), 4.0f);
+}
+
+TEST(Mathf, IntConversionsOutOfRangeSaturate) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr int top = std::numeric_limits<int>::max();
+    constexpr int bottom = std::numeric_limits<int>::min();
+    struct Case {
+        float in;
+        int round, floor, ceil;
+    } cases[] = {{3e9f, top, top, top},
+                 {-3e9f, bottom, bottom, bottom},
+                 {inf, top, top, top},
+                 {-inf, bottom, bottom, bottom},
+                 {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0},
+                 {2147483520.0f, 2147483520, 2147483520, 2147483520},  // largest float below 2^31
+                 {-2147483648.0f, bottom, bottom, bottom}};
+    for (auto c : cases) {
+        EXPECT_EQ(Mathf::RoundToInt(c.in), c.round) << c.in;
+        EXPECT_EQ(Mathf::FloorToInt(c.in), c.floor) << c.in;
+        EXPECT_EQ(Mathf::CeilToInt(c.in), c.ceil) << c.in;
+    }
 }
 
 TEST(Mathf, ClampLerpMoveTowards) {
@@ -113,6 +135,8 @@ TEST(Matrix4x4, TrsMultiplyPointAndInverse) {
 TEST(Color, ConversionsRoundHalfToEven) {
     EXPECT_EQ(Color32(Color(1, 0, 0.5f, 1)), (Color32{255, 0, 128, 255}));  // 127.5 -> 128
     EXPECT_EQ(Color32(Color(2, -1, 0, 0)), (Color32{255, 0, 0, 0}));      // clamped
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(Color32(Color(nan, 1, nan, nan)), (Color32{0, 255, 0, 0}));
     Color back = Color32{255, 0, 51, 255};
     EXPECT_FLOAT_EQ(back.b, 0.2f);
     EXPECT_EQ(Color::Lerp(Color::black(), Color::white(), 0.5f), Color(0.5f, 0.5f, 0.5f, 1));

@@ -2,9 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -41,19 +38,6 @@ protected:
         return r;
     }
 };
-
-// A loopback port with nothing listening on it.
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 TEST_F(HttpClientTest, MultipartFieldsGoOnTheWireInInsertionOrder) {
     // Names out of alphabetical order, a repeated-looking prefix, an empty value, UTF-8 and a line break.
@@ -212,7 +196,7 @@ TEST(HttpClientHttp2, StatusTextComesFromTheCodeTableWhenTheServerSendsNone) {
 
 TEST(HttpClientNoServer, ConnectionRefusedIsATransportErrorWithText) {
     HttpClient client({.caFile = Sandbox::testCaFile()});
-    const std::string url = "https://127.0.0.1:" + std::to_string(closedPort()) + "/api/User/login";
+    const std::string url = "https://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/api/User/login";
     int calls = 0;
     std::optional<HttpResponse> got;
     client.send(HttpRequest::multipartPost(url, {{"mobile", "1"}}), [&](HttpResponse r) {
@@ -451,7 +435,7 @@ TEST_F(HttpClientTest, NothingOfARequestReachesTheLog) {
     fetch(client, withToken(HttpRequest::multipartPost(sandbox.url("/api/plan"), {{"password", password}})));
     // A failing transport too.
     fetch(client, withToken(HttpRequest::multipartPost(
-                      "https://127.0.0.1:" + std::to_string(closedPort()) + "/api/x", {{"password", password}})));
+                      "https://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/api/x", {{"password", password}})));
     testsupport::expectNoSecret(capture, sandbox.token());
     testsupport::expectNoSecret(capture, password);
     testsupport::expectNoSecret(capture, userToken);

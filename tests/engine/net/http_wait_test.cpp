@@ -1,8 +1,5 @@
 // The task and routine forms of waiting for a request, driven by the frame loop alone.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -11,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/net/http/http_client.h"
+#include "tests/support/http_pump.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -23,18 +21,6 @@ using engine::HttpResponse;
 using engine::Routine;
 using engine::Task;
 using testsupport::Sandbox;
-
-int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class HttpWaitTest : public ::testing::Test {
 protected:
@@ -60,7 +46,7 @@ TEST_F(HttpWaitTest, TaskYieldsTheResponseOnTheFramesAlone) {
 }
 
 TEST_F(HttpWaitTest, TaskCarriesTransportFailuresInTheResponse) {
-    HttpResponse r = clock.run(client.fetch(HttpRequest::get("https://127.0.0.1:" + std::to_string(closedPort()) + "/x")));
+    HttpResponse r = clock.run(client.fetch(HttpRequest::get("https://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/x")));
     EXPECT_EQ(r.error, HttpError::Connect);
     EXPECT_THROW(clock.run(codeOf(client, HttpRequest::get("http://127.0.0.1/plain"))), std::runtime_error);
 }
@@ -117,7 +103,7 @@ TEST_F(HttpWaitTest, RoutineSeesAnErrorStatusAsAnAnswerAndNoConnectionAsAFailure
     a->startRoutine(a->Refresh());
     auto* b = engine::GameObject::create("B")->addComponent<Refresher>();
     b->client = &client;
-    b->request = HttpRequest::formPost("https://127.0.0.1:" + std::to_string(closedPort()) + "/api/User/wallet");
+    b->request = HttpRequest::formPost("https://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/api/User/wallet");
     b->startRoutine(b->Refresh());
     ASSERT_TRUE(clock.pumpUntil([&] { return a->seen && b->seen; }));
     EXPECT_FALSE(a->failedOp);

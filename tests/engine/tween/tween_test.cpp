@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,30 @@ TEST(TweenReset, AnEngineResetDropsTheOldTweens) {
     }
     engine::VirtualClock fresh;
     EXPECT_EQ(Tweens::activeCount(), 0u);
+}
+
+TEST(TweenReset, TweensOfARunThatNeverRanAFrameAreDroppedToo) {
+    auto calls = std::make_shared<int>(0);
+    {
+        engine::VirtualClock clock;
+        Tweens::value(0.0f, 1.0f, 1.0f, [calls](float) { ++*calls; });
+    }
+    engine::VirtualClock fresh;
+    fresh.step(3);
+    EXPECT_EQ(*calls, 0);
+    EXPECT_EQ(Tweens::activeCount(), 0u);
+}
+
+TEST_F(TweenTest, AValueCallbackThrowingAnythingStopsOnlyItsTween) {
+    engine::LogCapture capture;
+    int good = 0;
+    auto bad = Tweens::value(0.0f, 1.0f, 1.0f, [](float) { throw 9; });
+    auto fine = Tweens::value(0.0f, 1.0f, 1.0f, [&](float) { ++good; });
+    clock.step(3);
+    EXPECT_FALSE(bad.isActive());
+    EXPECT_TRUE(fine.isActive());
+    EXPECT_EQ(good, 3);
+    EXPECT_EQ(capture.count("tween failed; stopped"), 1u);
 }
 
 // ---- curves -----------------------------------------------------------------------------------

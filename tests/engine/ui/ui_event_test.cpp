@@ -132,10 +132,12 @@ TEST_F(UIEventTest, AThrowingListenerIsLoggedAndTheOthersStillRun) {
     engine::LogCapture log;
     engine::UIEvent<> event;
     event.addListener([] { throw std::runtime_error("boom"); });
+    event.addListener([] { throw 404; });  // not an exception type: logged all the same
     event.addListener([] { calls.push_back("after"); });
     event.invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"after"}));
-    EXPECT_TRUE(log.contains("boom"));
+    EXPECT_TRUE(log.contains("UI event listener failed: boom"));
+    EXPECT_EQ(log.count("UI event listener failed"), 2u);
 }
 
 TEST_F(UIEventTest, AListenerMayDestroyTheButtonAtOnce) {
@@ -172,6 +174,36 @@ TEST_F(UIEventTest, InstantiateCopiesSceneBindingsIntoTheCopyButNotRuntimeListen
     engine::destroyImmediate(row);
     copy->click();
     EXPECT_EQ(calls, (std::vector<std::string>{"panel Label", "index 1"}));
+}
+
+// The login handler: switches scene, then clears its own fields.
+class LeavingScreen : public engine::Component {
+public:
+    std::string status = "typing";
+    void OnLogin() {
+        engine::SceneManager::loadScene("Home");
+        status = "signed in";  // runs after the request for the new scene
+    }
+};
+
+TEST_F(UIEventTest, AClickBetweenFramesThatLoadsASceneFinishesBeforeTheSceneGoes) {
+    engine::SceneManager::addToBuild("Login", [](engine::Scene&) {
+        auto* canvas = GameObject::create("Canvas");
+        auto* screen = canvas->addComponent<LeavingScreen>();
+        GameObject::create("Login", canvas)->addComponent<Button>()->onClick.addSceneListener(
+            screen, &LeavingScreen::OnLogin);
+    });
+    engine::SceneManager::addToBuild("Home", [](engine::Scene&) { GameObject::create("Home"); });
+    engine::SceneManager::loadScene("Login");
+    engine::Handle<LeavingScreen> screen = engine::findObjectOfType<LeavingScreen>();
+    ASSERT_TRUE(screen.exists());
+    EXPECT_TRUE(GameObject::find("Canvas/Login")->getComponent<Button>()->click());
+    ASSERT_TRUE(screen.exists());
+    EXPECT_EQ(screen->status, "signed in");
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Login");
+    clock.step();
+    EXPECT_EQ(engine::SceneManager::activeSceneName(), "Home");
+    EXPECT_FALSE(screen.exists());
 }
 
 }  // namespace
