@@ -505,11 +505,16 @@ private:
                 listener_->onConnect(tag(n), name, std::move(packet.sid));
                 break;
             case SioType::ConnectError:
+                if (n.connected) {
+                    // A namespace already accepted cannot be refused: taking this for a refusal would
+                    // leave the main side joined while nothing is sent or received any more.
+                    Log::warning(label_ + "dropped a connect error on " + name + ", which is joined");
+                    return;
+                }
                 // Refused by the server: no automatic retry of this namespace (connect() asks again).
-                Log::warning(label_ + "namespace " + name + " refused: " + packet.errorMessage);
+                Log::warning(label_ + "namespace " + name + " refused: " + clip(packet.errorMessage, 200));
                 n.wanted = false;
                 n.pending = false;
-                n.connected = false;
                 listener_->onConnectError(tag(n), name, std::move(packet.errorMessage));
                 break;
             case SioType::Disconnect:

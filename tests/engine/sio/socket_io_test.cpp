@@ -236,6 +236,8 @@ TEST_F(SioTest, MalformedAndBinaryPacketsAreDroppedWithOneLogLine) {
         {"binary event", {{"cmd", "emitBinary"}, {"nsp", kTable}, {"event", "bin"}}, "ignored a binary packet"},
         {"stray binary frame", {{"cmd", "rawBinary"}, {"bytes", {1, 2, 3}}}, "ignored a binary message"},
         {"unasked ack", {{"cmd", "raw"}, {"text", "43/ander_bahar,5[\"x\"]"}}, "dropped an acknowledgement"},
+        {"refusal of a joined namespace", {{"cmd", "raw"}, {"text", "44/ander_bahar,{\"message\":\"late\"}"}},
+         "dropped a connect error on /ander_bahar, which is joined"},
     };
     int marker = 0;
     for (const auto& c : cases) {
