@@ -144,29 +144,27 @@ bool formatCustom(const DateTime& value, std::string_view pattern, const Culture
     while (i < pattern.size()) {
         const char c = pattern[i];
         const int run = repeatCount(pattern, i);
+        // "h", "H", "m", "s": one letter is the bare number, two or more are two digits.
+        auto clockField = [&](int field) {
+            appendPadded(out, field, run < 2 ? run : 2);
+            i += static_cast<std::size_t>(run);
+        };
         switch (c) {
             case 'g':
                 out += culture.eraName;
                 i += static_cast<std::size_t>(run);
                 break;
-            case 'h': {
-                int h = value.hour() % 12;
-                if (h == 0) h = 12;
-                appendPadded(out, h, run < 2 ? run : 2);
-                i += static_cast<std::size_t>(run);
+            case 'h':
+                clockField(value.hour() % 12 == 0 ? 12 : value.hour() % 12);
                 break;
-            }
             case 'H':
-                appendPadded(out, value.hour(), run < 2 ? run : 2);
-                i += static_cast<std::size_t>(run);
+                clockField(value.hour());
                 break;
             case 'm':
-                appendPadded(out, value.minute(), run < 2 ? run : 2);
-                i += static_cast<std::size_t>(run);
+                clockField(value.minute());
                 break;
             case 's':
-                appendPadded(out, value.second(), run < 2 ? run : 2);
-                i += static_cast<std::size_t>(run);
+                clockField(value.second());
                 break;
             case 'f':
             case 'F': {

@@ -10,6 +10,9 @@
 
 namespace siotest {
 
+// The table's namespace, which the tests join.
+inline const std::string kTable = "/ander_bahar";
+
 // Client options for tests: the test CA, and short reconnection delays (network timers run on real time).
 inline engine::SioOptions options() {
     engine::SioOptions o;

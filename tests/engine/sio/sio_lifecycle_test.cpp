@@ -23,7 +23,7 @@ using siotest::Recorder;
 using testsupport::pumpFor;
 using testsupport::pumpUntil;
 
-const std::string kTable = "/ander_bahar";
+using siotest::kTable;
 
 int threadCount() {
     // A sanitizer runtime may start a helper thread of its own at the first thread made: make

@@ -16,7 +16,7 @@ using siotest::Recorder;
 using testsupport::pumpFor;
 using testsupport::pumpUntil;
 
-const std::string kTable = "/ander_bahar";
+using siotest::kTable;
 
 class SioReconnectTest : public ::testing::Test {
 protected:

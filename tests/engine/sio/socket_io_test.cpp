@@ -17,7 +17,7 @@ using siotest::Recorder;
 using testsupport::pumpFor;
 using testsupport::pumpUntil;
 
-const std::string kTable = "/ander_bahar";
+using siotest::kTable;
 
 class SioTest : public ::testing::Test {
 protected:
