@@ -1,4 +1,5 @@
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/home_panels.h"
 #include "app/scenes/widgets.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
@@ -61,6 +62,11 @@ void buildHomePage(engine::Scene&) {
     opens(w::button("Close", settingsPanel, "Close"), profile, settingsPanel, false);
 
     settings->AllHomeScreenButtons = {refresh, openProfile, openSettings};
+
+    buildHomeBanners(canvas, profile);
+    buildHomeGames(canvas, profile);
+    buildHomeNotifications(canvas, header);
+    buildHomeBonus(canvas, header);
 }
 
 }  // namespace app
