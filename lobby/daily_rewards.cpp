@@ -16,11 +16,6 @@
 namespace Quillnet {
 namespace {
 
-APIManager& Backend() {
-    if (!APIManager::Instance) throw RequestFailed("no backend client for the welcome bonus");
-    return *APIManager::Instance;
-}
-
 engine::Transform* Child(engine::Transform* t, int index) {
     return t && t->childCount() > index ? t->getChild(index) : nullptr;
 }

@@ -43,10 +43,9 @@ void NotificationManager::ClearRows() { DestroyRows(notificationrows); }
 
 engine::Task<void> NotificationManager::ShowNotifications() {
     CommonUtil::CheckLog("+ API-Call + profile");
-    if (!APIManager::Instance) throw RequestFailed("no backend client for the notifications");
     FormData form{{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
     ResponseDataNotification reply =
-        co_await APIManager::Instance->Post<ResponseDataNotification>(Configuration::Get_Notification, std::move(form));
+        co_await Backend().Post<ResponseDataNotification>(Configuration::Get_Notification, std::move(form));
     ClearRows();
     if (reply.code != 200) {
         if (engine::GameObject* empty = NOdata.get()) empty->setActive(true);

@@ -34,9 +34,8 @@ std::vector<std::string> SwitchedOn(const GameSetting& switches) {
 
 engine::Task<std::vector<std::string>> Profile::FetchGameSettingsAsync() {
     CommonUtil::CheckLog("+FetchGameSettingsAsync");
-    if (!APIManager::Instance) throw RequestFailed("no backend client for the game switches");
     FormData form{{"id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-    GameRootObject reply = co_await APIManager::Instance->Post<GameRootObject>(Configuration::gameonoff, std::move(form));
+    GameRootObject reply = co_await Backend().Post<GameRootObject>(Configuration::gameonoff, std::move(form));
     if (reply.code != 200) co_return std::vector<std::string>{};
     if (!reply.game_setting) {
         engine::Log::error("GameSetting is null.");

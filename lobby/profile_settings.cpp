@@ -32,9 +32,8 @@ engine::Task<SpriteRef> AvatarPicture(std::string name) {
 engine::Task<void> Profile::PostUserSetting(std::string url) {
     // The welcome banner of the profile reply that started this load.
     const std::string welcomeBanner = LogInOutput.notification_image;
-    if (!APIManager::Instance) throw RequestFailed("no backend client for the settings load");
     FormData form{{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-    UserSettingOutPuts reply = co_await APIManager::Instance->Post<UserSettingOutPuts>(std::move(url), std::move(form));
+    UserSettingOutPuts reply = co_await Backend().Post<UserSettingOutPuts>(std::move(url), std::move(form));
     engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
 
     CommonUtil::CheckLog("+ getting images");

@@ -1,5 +1,5 @@
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "engine/ui/scroll_rect.h"
 #include "foundation/popup_util.h"
 #include "lobby/banner_manager.h"
@@ -7,7 +7,7 @@
 
 namespace app {
 
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void buildHomeBanners(engine::GameObject* canvas, Quillnet::Profile* profile) {
     auto* strip = w::panel("Banners", canvas);

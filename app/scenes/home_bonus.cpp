@@ -1,14 +1,14 @@
 #include <string>
 
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "foundation/popup_util.h"
 #include "lobby/daily_rewards.h"
 #include "lobby/profile.h"
 
 namespace app {
 
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void buildHomeBonus(engine::GameObject* canvas, engine::GameObject* header) {
     // Beside the home screen: a collect refreshes the wallet there.

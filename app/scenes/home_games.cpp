@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "engine/core/log.h"
 #include "engine/ui/grid_layout_group.h"
 #include "lobby/game_selection.h"
@@ -11,7 +11,7 @@
 namespace app {
 namespace {
 
-namespace w = widgets;
+namespace w = engine::widgets;
 using Quillnet::GameSelection;
 
 using Tiles = std::vector<engine::Handle<engine::GameObject>>;

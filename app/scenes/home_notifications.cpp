@@ -1,12 +1,12 @@
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "engine/ui/scroll_rect.h"
 #include "lobby/notification_manager.h"
 
 namespace app {
 namespace {
 
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void shows(engine::Button* button, engine::Component* owner, engine::GameObject* panel, bool show) {
     engine::Handle<engine::GameObject> target(panel);

@@ -44,7 +44,7 @@ inline bool gWithRewards = false;
 inline std::vector<engine::Handle<engine::GameObject>> makeTiles(const std::string& prefix, int count,
                                                                  engine::GameObject* parent) {
     std::vector<engine::Handle<engine::GameObject>> out;
-    for (int i = 0; i < count; ++i) out.emplace_back(makePanel(prefix + std::to_string(i), parent, true));
+    for (int i = 0; i < count; ++i) out.emplace_back(w::panel(prefix + std::to_string(i), parent, true));
     return out;
 }
 
@@ -57,15 +57,15 @@ inline void buildHomeLobby(engine::Scene& scene) {
     lobby.profile = p;
     engine::GameObject* canvas = p->gameObject();
 
-    auto* strip = makePanel("Banners", canvas, true);
-    auto* viewport = makePanel("Viewport", strip, true);
+    auto* strip = w::panel("Banners", canvas, true);
+    auto* viewport = w::panel("Viewport", strip, true);
     lobby.bannerScroll = viewport->addComponent<engine::ScrollRect>();
     lobby.bannerScroll->setVerticalNormalizedPosition(1.0f);
-    auto* content = makePanel("Content", viewport, true);
-    auto* tile = makePanel("Banner", strip, false);
+    auto* content = w::panel("Content", viewport, true);
+    auto* tile = w::panel("Banner", strip, false);
     tile->addComponent<engine::Image>();
-    lobby.welcomePopup = makePanel("WelcomeBanner", canvas, false);
-    auto* welcomePicture = makePanel("Picture", lobby.welcomePopup, true)->addComponent<engine::Image>();
+    lobby.welcomePopup = w::panel("WelcomeBanner", canvas, false);
+    auto* welcomePicture = w::panel("Picture", lobby.welcomePopup, true)->addComponent<engine::Image>();
     auto* banners = strip->addComponent<Quillnet::BannerManager>();
     banners->setEnabled(false);
     banners->banner_img = welcomePicture;
@@ -75,44 +75,44 @@ inline void buildHomeLobby(engine::Scene& scene) {
     p->banner = banners;
     lobby.banners = banners;
 
-    auto* games = makePanel("Games", canvas, true);
+    auto* games = w::panel("Games", canvas, true);
     lobby.launcher = games->addComponent<Quillnet::GameSelection>();
     lobby.tabs = games->addComponent<Quillnet::SelectGamesMenu>();
-    lobby.grid = makePanel("Grid", games, true);
+    lobby.grid = w::panel("Grid", games, true);
     lobby.grid->addComponent<engine::GridLayoutGroup>();
-    lobby.gameContent = makePanel("Content", lobby.grid, true);
+    lobby.gameContent = w::panel("Content", lobby.grid, true);
     p->gridlayoutgroup = lobby.grid;
     p->gamecontent = lobby.gameContent;
-    auto* history = makePanel("History", games, true);
+    auto* history = w::panel("History", games, true);
     for (const char* name : {"teen_patti", "poker", "andar_bahar", "id", "Aviator", "head_tails"})
-        p->allhistory.emplace_back(makePanel(name, history, true));
+        p->allhistory.emplace_back(w::panel(name, history, true));
 
-    lobby.notificationsPanel = makePanel("NotificationsPanel", canvas, false);
+    lobby.notificationsPanel = w::panel("NotificationsPanel", canvas, false);
     auto* n = lobby.notificationsPanel->addComponent<Quillnet::NotificationManager>();
     lobby.notifications = n;
-    n->parent = makePanel("Rows", lobby.notificationsPanel, true)->transform();
-    auto* row = makePanel("Row", lobby.notificationsPanel, false);
+    n->parent = w::panel("Rows", lobby.notificationsPanel, true)->transform();
+    auto* row = w::panel("Row", lobby.notificationsPanel, false);
     row->addComponent<engine::Button>();
-    makePanel("Background", row, true);
-    makeLabel("Number", row);
-    makeLabel("Message", row);
-    makeLabel("Date", row);
+    w::panel("Background", row, true);
+    w::label("Number", row);
+    w::label("Message", row);
+    w::label("Date", row);
     n->notificationrow = row;
-    lobby.noData = makePanel("NoData", lobby.notificationsPanel, false);
+    lobby.noData = w::panel("NoData", lobby.notificationsPanel, false);
     n->NOdata = lobby.noData;
-    lobby.picturePopup = makePanel("Picture", lobby.notificationsPanel, false);
-    lobby.picture = makePanel("Image", makePanel("Frame", lobby.picturePopup, true), true)->addComponent<engine::Image>();
+    lobby.picturePopup = w::panel("Picture", lobby.notificationsPanel, false);
+    lobby.picture = w::panel("Image", w::panel("Frame", lobby.picturePopup, true), true)->addComponent<engine::Image>();
     n->notificationbannerimg = lobby.picturePopup;
 
     if (gWithRewards) {
         auto* rewards = canvas->addComponent<Quillnet::DailyRewards>();
         lobby.rewards = rewards;
-        lobby.bonusPanel = makePanel("BonusPanel", canvas, false);
+        lobby.bonusPanel = w::panel("BonusPanel", canvas, false);
         rewards->dailyrewardpanel = lobby.bonusPanel->transform();
         for (int i = 0; i < gDayTiles; ++i) {
-            auto* day = makePanel("Day" + std::to_string(i), lobby.bonusPanel, true);
-            makePanel("Collected", makePanel("Mark", day, true), false);
-            makeLabel("Amount", day);
+            auto* day = w::panel("Day" + std::to_string(i), lobby.bonusPanel, true);
+            w::panel("Collected", w::panel("Mark", day, true), false);
+            w::label("Amount", day);
             rewards->dailyrewardlist.emplace_back(day);
         }
     }
