@@ -202,9 +202,8 @@ engine::Task<void> GameHistory::Request(std::string url, std::string title, engi
                                         std::string Entry::*first, std::string Entry::*second, Fill fill) {
     SetTitle(title);
     const std::uint64_t generation = ++requestGeneration_;
-    if (!APIManager::Instance) throw RequestFailed("no backend client");
     FormData form{{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-    Reply reply = co_await APIManager::Instance->Post<Reply>(std::move(url), std::move(form));
+    Reply reply = co_await Backend().Post<Reply>(std::move(url), std::move(form));
     if (generation != requestGeneration_) {
         CommonUtil::CheckLog("History reply for " + title + " dropped: a newer request was made");
         co_return;

@@ -3,14 +3,14 @@
 #include <string>
 #include <utility>
 
-#include "app/scenes/widgets.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/widget_builders.h"
 #include "history/game_history.h"
 
 namespace app {
 namespace {
 
-namespace w = widgets;
+namespace w = engine::widgets;
 
 // The bar in order: game key (the button's name, as the history tiles carry it) and caption.
 constexpr std::pair<const char*, const char*> kBar[] = {

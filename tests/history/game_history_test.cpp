@@ -12,6 +12,7 @@
 #include "engine/core/task.h"
 #include "engine/store/device_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/widget_builders.h"
 #include "foundation/api_manager.h"
 #include "history/game_history.h"
 #include "tests/foundation/app_fixture.h"
@@ -22,6 +23,7 @@ namespace {
 using namespace Quillnet;
 using nlohmann::json;
 using testsupport::Sandbox;
+namespace w = engine::widgets;
 
 const std::vector<std::string> kAllGames = {
     "Aviator",         "head_tails",     "roulette",         "color_prediction_vertical",
@@ -33,43 +35,27 @@ const std::vector<std::string> kAllGames = {
 std::vector<std::string> gBar = kAllGames;
 GameHistory* gHistory = nullptr;
 
-engine::GameObject* node(const std::string& name, engine::GameObject* parent) {
-    auto* g = engine::GameObject::create(name, parent);
-    g->addComponent<engine::RectTransform>();
-    return g;
-}
-engine::Text* label(const std::string& name, engine::GameObject* parent) {
-    return node(name, parent)->addComponent<engine::Text>();
-}
-
 // A lobby holding the history panel (off until a test opens it) with the bar in gBar.
 void buildLobby(engine::Scene&) {
-    auto* canvas = node("Canvas", nullptr);
-    canvas->addComponent<engine::Canvas>();
-    auto* panel = node("History", canvas);
-    panel->setActive(false);
+    auto* panel = w::panel("History", w::canvas(), false);
     auto* h = panel->addComponent<GameHistory>();
     gHistory = h;
-    h->m_Gameselection = node("Bar", panel)->addComponent<engine::ScrollRect>();
+    h->m_Gameselection = w::object("Bar", panel)->addComponent<engine::ScrollRect>();
     for (const std::string& key : gBar) {
-        auto* button = node(key, h->m_Gameselection->gameObject());
+        auto* button = w::object(key, h->m_Gameselection->gameObject());
         button->addComponent<engine::Button>();
-        auto* tab = node("Tab", button);
-        tab->addComponent<engine::Image>();
-        node("Icon", tab)->addComponent<engine::Image>();
-        node("Glow", tab)->addComponent<engine::Image>();
+        auto* tab = w::image("Tab", button)->gameObject();
+        w::image("Icon", tab);
+        w::image("Glow", tab);
         h->m_allChild.emplace_back(button);
     }
-    h->GameTitle = label("Title", panel);
-    h->ColorPreTime = node("ColorPreTime", panel);
-    h->ColorPreTime->setActive(false);
-    h->NodataPenal = node("NoData", panel);
-    h->NodataPenal->setActive(false);
-    h->scrollRect = node("Rows", panel)->addComponent<engine::ScrollRect>();
-    h->parent = node("Content", h->scrollRect->gameObject());
-    auto* row = node("Row", panel);
-    row->setActive(false);
-    for (const char* child : {"Back", "Serial", "Date", "First", "Second"}) label(child, row);
+    h->GameTitle = w::label("Title", panel);
+    h->ColorPreTime = w::panel("ColorPreTime", panel, false);
+    h->NodataPenal = w::panel("NoData", panel, false);
+    h->scrollRect = w::object("Rows", panel)->addComponent<engine::ScrollRect>();
+    h->parent = w::object("Content", h->scrollRect->gameObject());
+    auto* row = w::panel("Row", panel, false);
+    for (const char* child : {"Back", "Serial", "Date", "First", "Second"}) w::label(child, row);
     h->historyRowTemplate = row;
 }
 
