@@ -94,34 +94,22 @@ QUILLNET_HISTORY_GAMELOG_REPLY(PoolGameLogResponse, PoolGameLogEntry)
 #undef QUILLNET_HISTORY_INVEST_ENTRY
 #undef QUILLNET_HISTORY_GAMELOG_REPLY
 
-struct PointRummyGameLogResponse {
-    engine::json::List<PointRummyGameLogEntry> RummyGameLog;
-    std::string message;
-    int code = 0;
-};
-ENGINE_JSON_RECORD(PointRummyGameLogResponse, RummyGameLog, message, code)
+// Answers with their own list key, then `message` and `code`. The entry type is qualified because
+// `TPRootObject`'s list key and its entry record share the name `TeenPattiGameLog`.
+#define QUILLNET_HISTORY_LIST_REPLY(Type, list, Entry)                                                     \
+    struct Type {                                                                                          \
+        engine::json::List<::Quillnet::Entry> list;                                                        \
+        std::string message;                                                                               \
+        int code = 0;                                                                                      \
+    };                                                                                                     \
+    ENGINE_JSON_RECORD(Type, list, message, code)
 
-struct PokerLogResponse {
-    engine::json::List<PokerLogEntry> Pokerlog;
-    std::string message;
-    int code = 0;
-};
-ENGINE_JSON_RECORD(PokerLogResponse, Pokerlog, message, code)
+QUILLNET_HISTORY_LIST_REPLY(PointRummyGameLogResponse, RummyGameLog, PointRummyGameLogEntry)
+QUILLNET_HISTORY_LIST_REPLY(PokerLogResponse, Pokerlog, PokerLogEntry)
+QUILLNET_HISTORY_LIST_REPLY(JhandiMundaLogResponse, JhandiMundalog, JhandiMundaLogEntry)
+QUILLNET_HISTORY_LIST_REPLY(TPRootObject, TeenPattiGameLog, TeenPattiGameLog)
 
-struct JhandiMundaLogResponse {
-    engine::json::List<JhandiMundaLogEntry> JhandiMundalog;
-    std::string message;
-    int code = 0;
-};
-ENGINE_JSON_RECORD(JhandiMundaLogResponse, JhandiMundalog, message, code)
-
-// The list key and its entry record share the name `TeenPattiGameLog`.
-struct TPRootObject {
-    engine::json::List<::Quillnet::TeenPattiGameLog> TeenPattiGameLog;
-    std::string message;
-    int code = 0;
-};
-ENGINE_JSON_RECORD(TPRootObject, TeenPattiGameLog, message, code)
+#undef QUILLNET_HISTORY_LIST_REPLY
 
 // No `message` in this answer.
 struct AvaitorGameHistoryDataList {

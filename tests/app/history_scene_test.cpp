@@ -33,6 +33,7 @@ TEST(HistoryScene, TheHistoryScriptOpensThreeGamesAfterAviator) {
     const std::string printed = out.str();
     const std::string rows = "Canvas/HistoryPanel/Rows/Viewport/Content/";
     EXPECT_THAT(printed, HasSubstr("label Canvas/HistoryPanel/Title: \"Aviator\""));
+    EXPECT_THAT(printed, HasSubstr("label " + rows + "Row(Clone)/Date: \"05-Mar-24\\n02:07 PM\""));
     EXPECT_THAT(printed, HasSubstr("label " + rows + "Row(Clone)[35]/Serial: \"36\""));
     EXPECT_THAT(printed, HasSubstr("label " + rows + "Row(Clone)/First: \"10.5\""));
     EXPECT_THAT(printed, HasSubstr("label " + rows + "Row(Clone)/Second: \"20.5\""));
