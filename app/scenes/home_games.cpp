@@ -3,8 +3,8 @@
 
 #include "app/scenes/home_panels.h"
 #include "engine/ui/widget_builders.h"
-#include "engine/core/log.h"
 #include "engine/ui/grid_layout_group.h"
+#include "history/game_history.h"
 #include "lobby/game_selection.h"
 #include "lobby/profile.h"
 
@@ -32,12 +32,7 @@ engine::GameObject* gameTile(engine::GameObject* grid, GameSelection* launcher, 
 
 }  // namespace
 
-// The game history screen is not built yet.
-void openGameHistory(const std::string& game) {
-    engine::Log::info("Game history of " + game + " is not built yet: the lobby stays");
-}
-
-void buildHomeGames(engine::GameObject* canvas, Quillnet::Profile* profile) {
+void buildHomeGames(engine::GameObject* canvas, Quillnet::Profile* profile, Quillnet::GameHistory* history) {
     auto* games = w::panel("Games", canvas);
     auto* launcher = games->addComponent<GameSelection>();
     // Keep-alive: a later lobby's copy goes at once.
@@ -91,15 +86,17 @@ void buildHomeGames(engine::GameObject* canvas, Quillnet::Profile* profile) {
     }
 
     // History tiles are named like the game switches they follow.
-    auto* history = w::panel("History", games);
+    auto* historyTiles = w::panel("History", games);
     const Game tiles[] = {{"andar_bahar", "Andar Bahar history"}, {"teen_patti", "Teen Patti history"},
                           {"dragon_tiger", "Dragon Tiger history"}, {"poker", "Poker history"},
-                          {"head_tails", "Head & Tails history"}, {"roulette", "Roulette history"},
-                          {"ludo_online", "Ludo history"}};
+                          {"head_tails", "Head & Tail history"},   {"roulette", "Roulette history"},
+                          {"Aviator", "Aviator history"},          {"point_rummy", "Point Rummy history"}};
     for (const Game& g : tiles) {
-        auto* tile = w::button(g.name, history, g.caption);
-        const std::string game = g.name;
-        tile->onClick.addListener(profile, [game] { openGameHistory(game); });
+        auto* tile = w::button(g.name, historyTiles, g.caption);
+        engine::Handle<Quillnet::GameHistory> screen(history);
+        tile->onClick.addListener(profile, [screen, game = std::string(g.name)] {
+            if (Quillnet::GameHistory* h = screen.get()) h->ShowGame(game);
+        });
         profile->allhistory.emplace_back(tile->gameObject());
     }
 }

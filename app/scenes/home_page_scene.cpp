@@ -1,8 +1,10 @@
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/history_panel.h"
 #include "app/scenes/home_panels.h"
 #include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
+#include "history/game_history.h"
 #include "lobby/profile.h"
 #include "lobby/setting_manager.h"
 
@@ -63,8 +65,12 @@ void buildHomePage(engine::Scene&) {
 
     settings->AllHomeScreenButtons = {refresh, openProfile, openSettings};
 
+    // The header's History button opens the history screen on its first game; the history tiles on theirs.
+    Quillnet::GameHistory* history = buildHistoryPanel(canvas);
+    opens(w::button("History", header, "History"), profile, history->gameObject(), true);
+
     buildHomeBanners(canvas, profile);
-    buildHomeGames(canvas, profile);
+    buildHomeGames(canvas, profile, history);
     buildHomeNotifications(canvas, header);
     buildHomeBonus(canvas, header);
 }

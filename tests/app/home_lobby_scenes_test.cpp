@@ -20,6 +20,7 @@ TEST_F(HomeLobbyScenes, TheLobbyScriptCollectsTheBonusShowsBannersAndNotificatio
     EXPECT_THAT(s.out, HasSubstr("Row(Clone)[1]: \"2 | Deposits are credited after review. | 31-Dec-24\\n12:15 AM\""));
     EXPECT_THAT(s.out, HasSubstr("toast: \"Bonus of 10 collected\""));
     EXPECT_THAT(s.out, HasSubstr("label Canvas/Header/Wallet: \"1010.00\""));
+    EXPECT_THAT(s.out, HasSubstr("label Canvas/HistoryPanel/Title: \"Roulette\""));
     // The table's scene is not in this build: the tile leaves the lobby as it is.
     EXPECT_THAT(s.out, HasSubstr("scene: HomePage (2)"));
     EXPECT_TRUE(log.contains("Game scene AndarBahar is not in the build: the lobby stays"));
