@@ -16,7 +16,6 @@
 #include "foundation/records/messageprint.h"
 #include "foundation/sprite_manager.h"
 #include "lobby/account_store.h"
-#include "lobby/lobby_backend.h"
 #include "lobby/screen_widgets.h"
 #include "lobby/setting_manager.h"
 

@@ -9,7 +9,7 @@
 #include "foundation/records/messageprint.h"
 #include "foundation/sprite_manager.h"
 #include "lobby/form_checks.h"
-#include "lobby/lobby_backend.h"
+#include "foundation/api_manager.h"
 #include "lobby/profile.h"
 #include "lobby/screen_widgets.h"
 

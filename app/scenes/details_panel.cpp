@@ -1,14 +1,14 @@
 #include <string>
 
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "lobby/profile.h"
 
 namespace app {
 namespace {
 
 using Quillnet::Profile;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 // A document photo: its frame (shown once a photo is picked or downloaded) with the picture, the
 // placeholder shown until then, and the pick button.

@@ -1,11 +1,11 @@
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "lobby/profile.h"
 
 namespace app {
 
 using Quillnet::Profile;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void buildProfileEditor(Profile* profile, engine::GameObject* popup) {
     profile->ProfilePopup = popup;

@@ -1,5 +1,5 @@
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "lobby/profile.h"
 #include "lobby/share_manager.h"
 
@@ -7,7 +7,7 @@ namespace app {
 
 using Quillnet::Profile;
 using Quillnet::ShareManager;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void buildReferPanel(Profile* profile, engine::GameObject* canvas, engine::GameObject* header) {
     auto* panel = w::panel("ReferPanel", canvas, false);

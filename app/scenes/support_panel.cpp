@@ -1,7 +1,7 @@
 #include <string>
 
 #include "app/scenes/home_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "lobby/profile.h"
 #include "lobby/ticket_manager.h"
 
@@ -9,7 +9,7 @@ namespace app {
 
 using Quillnet::Profile;
 using Quillnet::TicketManager;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void buildSupportPanel(Profile* profile, engine::GameObject* canvas, engine::GameObject* header) {
     auto* panel = w::panel("SupportPanel", canvas, false);

@@ -33,15 +33,9 @@ struct FormsScreen {
 
 inline FormsScreen* gForms = nullptr;
 
-inline engine::Image* makeImage(const std::string& name, engine::GameObject* parent) {
-    auto* go = engine::GameObject::create(name, parent);
-    go->addComponent<engine::RectTransform>();
-    return go->addComponent<engine::Image>();
-}
-
 // A picture inside its own frame object, as the forms' pictures sit.
 inline engine::Image* makeFramedImage(const std::string& name, engine::GameObject* parent) {
-    return makeImage(name, makePanel(name + "Frame", parent, false));
+    return w::image(name, w::panel(name + "Frame", parent, false));
 }
 
 inline void buildFormsHome(engine::Scene& scene) {
@@ -51,56 +45,56 @@ inline void buildFormsHome(engine::Scene& scene) {
     gForms = &screen;
     Quillnet::Profile* p = gHome->profile;
     engine::GameObject* canvas = p->gameObject();
-    p->profilepic = screen.header = makeImage("ProfilePic", canvas);
-    screen.popup = makePanel("ProfilePopup", canvas, true);
+    p->profilepic = screen.header = w::image("ProfilePic", canvas);
+    screen.popup = w::panel("ProfilePopup", canvas, true);
     p->ProfilePopup = screen.popup;
-    p->profilesettingpic = makeImage("SettingPic", screen.popup);
-    p->profilesettingpic2 = makeImage("EditorPic", screen.popup);
-    p->oldpassword = makeInput("OldPassword", screen.popup);
-    p->newpassword = makeInput("NewPassword", screen.popup);
-    screen.avatarTemplate = makePanel("AvatarTile", canvas, false);
+    p->profilesettingpic = w::image("SettingPic", screen.popup);
+    p->profilesettingpic2 = w::image("EditorPic", screen.popup);
+    p->oldpassword = w::input("OldPassword", screen.popup, "");
+    p->newpassword = w::input("NewPassword", screen.popup, "");
+    screen.avatarTemplate = w::panel("AvatarTile", canvas, false);
     screen.avatarTemplate->addComponent<engine::Button>();
-    makeImage("Picture", screen.avatarTemplate);
+    w::image("Picture", screen.avatarTemplate);
     p->avatar = screen.avatarTemplate;
-    screen.avatarContent = makePanel("Content", canvas, true)->transform();
+    screen.avatarContent = w::panel("Content", canvas, true)->transform();
     p->content = screen.avatarContent;
 
-    p->IFSCCode = makeInput("IFSC", canvas);
-    p->account_number = makeInput("AccountNumber", canvas);
-    p->account_holder_name = makeInput("Holder", canvas);
-    p->bank_name = makeInput("BankName", canvas);
+    p->IFSCCode = w::input("IFSC", canvas, "");
+    p->account_number = w::input("AccountNumber", canvas, "");
+    p->account_holder_name = w::input("Holder", canvas, "");
+    p->bank_name = w::input("BankName", canvas, "");
     p->passbook_img = makeFramedImage("Passbook", canvas);
-    p->passbook_logo_img = makePanel("PassbookLogo", canvas, true);
-    p->bank_panel = makePanel("BankPanel", canvas, true);
-    p->bank_selected = makePanel("BankSelected", canvas, true);
-    p->crypto_address = makeInput("CryptoAddress", canvas);
-    p->crypto_wallet_type = makeInput("WalletType", canvas);
+    p->passbook_logo_img = w::panel("PassbookLogo", canvas, true);
+    p->bank_panel = w::panel("BankPanel", canvas, true);
+    p->bank_selected = w::panel("BankSelected", canvas, true);
+    p->crypto_address = w::input("CryptoAddress", canvas, "");
+    p->crypto_wallet_type = w::input("WalletType", canvas, "");
     p->crypto_img = makeFramedImage("Crypto", canvas);
-    p->crypto_logo_img = makePanel("CryptoLogo", canvas, true);
-    p->crypto_panel = makePanel("CryptoPanel", canvas, false);
-    p->crypto_selected = makePanel("CryptoSelected", canvas, false);
-    p->aadhar_no = makeInput("Aadhaar", canvas);
-    p->pan_no = makeInput("Pan", canvas);
+    p->crypto_logo_img = w::panel("CryptoLogo", canvas, true);
+    p->crypto_panel = w::panel("CryptoPanel", canvas, false);
+    p->crypto_selected = w::panel("CryptoSelected", canvas, false);
+    p->aadhar_no = w::input("Aadhaar", canvas, "");
+    p->pan_no = w::input("Pan", canvas, "");
     p->aadhar_img = makeFramedImage("AadhaarPic", canvas);
-    p->aadhar_logo_img = makePanel("AadhaarLogo", canvas, true);
+    p->aadhar_logo_img = w::panel("AadhaarLogo", canvas, true);
     p->pan_img = makeFramedImage("PanPic", canvas);
-    p->pan_logo_img = makePanel("PanLogo", canvas, true);
+    p->pan_logo_img = w::panel("PanLogo", canvas, true);
 
     // The support panel starts hidden: enabling it is what the tests look at.
-    screen.ticketPanel = makePanel("SupportPanel", canvas, false);
+    screen.ticketPanel = w::panel("SupportPanel", canvas, false);
     auto* t = screen.ticketPanel->addComponent<Quillnet::TicketManager>();
     screen.tickets = t;
-    t->descriptionField = makeInput("Description", screen.ticketPanel);
-    t->categoryLabel = makeLabel("Category", screen.ticketPanel);
+    t->descriptionField = w::input("Description", screen.ticketPanel, "");
+    t->categoryLabel = w::label("Category", screen.ticketPanel);
     t->ticketImage = makeFramedImage("Preview", screen.ticketPanel);
-    t->ticketlogoImage = makePanel("ScreenshotLogo", screen.ticketPanel, true);
+    t->ticketlogoImage = w::panel("ScreenshotLogo", screen.ticketPanel, true);
     t->defaultImage = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(1, 1));
-    auto* row = makePanel("TicketRow", screen.ticketPanel, false);
-    for (const char* part : {"No", "Description", "Status", "Category", "Date"}) makeLabel(part, row);
+    auto* row = w::panel("TicketRow", screen.ticketPanel, false);
+    for (const char* part : {"No", "Description", "Status", "Category", "Date"}) w::label(part, row);
     t->ticketrow = row;
-    t->content = makePanel("Rows", screen.ticketPanel, true)->transform();
+    t->content = w::panel("Rows", screen.ticketPanel, true)->transform();
 
-    screen.share = makePanel("ReferPanel", canvas, true)->addComponent<Quillnet::ShareManager>();
+    screen.share = w::panel("ReferPanel", canvas, true)->addComponent<Quillnet::ShareManager>();
 }
 
 // A signed-in user on the forms' lobby, with the gallery answered by the test.
