@@ -1,6 +1,7 @@
 #include "app/scene_list.h"
 
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/table_scene.h"
 #include "app/startup_scene.h"
 #include "engine/core/scene.h"
 
@@ -11,6 +12,7 @@ const std::vector<SceneEntry>& buildList() {
         {"Start", &buildStartupScene},
         {"LoginRegister", &buildLoginRegister},
         {"HomePage", &buildHomePage},
+        {"AndarBahar", &buildAndarBahar},
     };
     return scenes;
 }
