@@ -20,17 +20,12 @@
 #include "foundation/image_util.h"
 #include "foundation/scene_loader.h"
 #include "foundation/sprite_manager.h"
-#include "lobby/records/account_records.h"
+#include "foundation/records/profile_records.h"
 
 namespace Quillnet {
 namespace {
 
 engine::DeviceStore& Store() { return engine::DeviceStore::instance(); }
-
-APIManager& Backend() {
-    if (!APIManager::Instance) throw RequestFailed("no backend client");
-    return *APIManager::Instance;
-}
 
 void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
     if (auto* l = label.get()) l->setText(text);

@@ -1,8 +1,8 @@
 #include "app/scene_list.h"
 
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/startup_scene.h"
 #include "app/scenes/table_scene.h"
-#include "app/startup_scene.h"
 #include "engine/core/scene.h"
 
 namespace app {
@@ -22,7 +22,5 @@ void registerScenes(const std::vector<SceneEntry>& scenes) {
     for (std::size_t i = 0; i < scenes.size(); ++i)
         engine::SceneManager::setBuildScene(static_cast<int>(i), scenes[i].name, scenes[i].build);
 }
-
-void createServices() {}
 
 }  // namespace app

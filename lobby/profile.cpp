@@ -21,11 +21,6 @@
 namespace Quillnet {
 namespace {
 
-APIManager& Backend() {
-    if (!APIManager::Instance) throw RequestFailed("no backend client");
-    return *APIManager::Instance;
-}
-
 void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
     if (auto* l = label.get()) l->setText(text);
 }

@@ -3,19 +3,19 @@
 #include "andarbahar/andar_bahar_manager.h"
 #include "andarbahar/table_world.h"
 #include "app/scenes/table_scene.h"
-#include "app/scenes/widgets.h"
 #include "engine/core/scene.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/widget_builders.h"
 
 namespace app {
 namespace {
 
 using Quillnet::AndarBaharManager;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 constexpr const char* kSuits = "hdcs";
 constexpr const char* kRanks[] = {"a", "2", "3", "4", "5", "6", "7", "8", "9", "10", "j", "q", "k"};

@@ -10,7 +10,7 @@
 #include "engine/core/virtual_clock.h"
 #include "foundation/api_manager.h"
 #include "foundation/records/messageprint.h"
-#include "lobby/records/account_records.h"
+#include "foundation/records/profile_records.h"
 #include "tests/foundation/app_fixture.h"
 #include "tests/support/secrets.h"
 
