@@ -66,7 +66,7 @@ void SettingManager::onEnable() {
                [this](engine::Button& b) { b.onClick.addListener(this, [this] { OpenTermsCondition(); }); });
 }
 
-void SettingManager::ResetSettingButtons() {
+void SettingManager::StoreMissingSwitchesOn() {
     auto& store = engine::DeviceStore::instance();
     if (!store.hasKey("music")) {
         store.setString("music", "on");
@@ -76,6 +76,10 @@ void SettingManager::ResetSettingButtons() {
         store.setString("sound", "on");
         store.save();
     }
+}
+
+void SettingManager::ResetSettingButtons() {
+    StoreMissingSwitchesOn();
     ShowStoredSwitches();
     AttachSwitchHandlers();
 }
