@@ -11,11 +11,16 @@
 #include "foundation/common_util.h"
 #include "foundation/keep_alive.h"
 #include "foundation/log_redaction.h"
-#include "lobby/records/account_records.h"
+#include "foundation/records/profile_records.h"
 
 namespace Quillnet {
 
 void APIManager::awake() { KeepFirstInstance(Instance, this); }
+
+APIManager& Backend() {
+    if (!APIManager::Instance) throw RequestFailed("no backend client");
+    return *APIManager::Instance;
+}
 
 engine::Task<std::string> APIManager::Send(BodyKind kind, std::string url, FormData formData, std::string token,
                                            std::string_view replyType) {

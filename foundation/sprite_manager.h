@@ -9,7 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/task.h"
 #include "engine/media/sprite.h"
-#include "lobby/records/account_records.h"
+#include "foundation/records/profile_records.h"
 
 namespace Quillnet {
 

@@ -47,11 +47,6 @@ void Clear(const engine::Handle<engine::InputField>& field) {
     if (auto* f = field.get()) f->setText("");
 }
 
-APIManager& Backend() {
-    if (!APIManager::Instance) throw RequestFailed("no backend client");
-    return *APIManager::Instance;
-}
-
 void LoadLobby() {
     if (SceneLoader::Instance)
         SceneLoader::Instance->LoadScene(kLobbyBuildIndex);

@@ -21,11 +21,6 @@
 namespace Quillnet {
 namespace {
 
-APIManager& Backend() {
-    if (!APIManager::Instance) throw RequestFailed("no backend client");
-    return *APIManager::Instance;
-}
-
 void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
     if (auto* l = label.get()) l->setText(text);
 }
@@ -123,7 +118,7 @@ engine::Task<void> Profile::LoadProfile(engine::Handle<Profile> self, std::strin
             home->logout();
         } else {
             ClearSession();
-            SettingManager::StoreMissingSwitchesOn();
+            Configuration::StoreSoundDefaults();
             // The image cache's own 411 may have brought the login scene already.
             if (engine::SceneManager::activeSceneName() != "LoginRegister" && !engine::SceneManager::isLoading()) {
                 if (LoaderUtil::instance)

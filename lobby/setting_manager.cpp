@@ -66,20 +66,8 @@ void SettingManager::onEnable() {
                [this](engine::Button& b) { b.onClick.addListener(this, [this] { OpenTermsCondition(); }); });
 }
 
-void SettingManager::StoreMissingSwitchesOn() {
-    auto& store = engine::DeviceStore::instance();
-    if (!store.hasKey("music")) {
-        store.setString("music", "on");
-        store.save();
-    }
-    if (!store.hasKey("sound")) {
-        store.setString("sound", "on");
-        store.save();
-    }
-}
-
 void SettingManager::ResetSettingButtons() {
-    StoreMissingSwitchesOn();
+    Configuration::StoreSoundDefaults();
     ShowStoredSwitches();
     AttachSwitchHandlers();
 }

@@ -22,8 +22,6 @@ public:
 
     // Missing switch keys back to "on", then shows the stored states (the home screen's logout).
     void ResetSettingButtons();
-    // The store half of ResetSettingButtons, for a sign-out with no panel left to show them.
-    static void StoreMissingSwitchesOn();
     void OnMusicToggleChanged(bool isOn);
     void OnSoundToggleChanged(bool isOn);
     void PlayButtonSound();

@@ -1,5 +1,5 @@
 #include "app/scenes/account_scenes.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
 #include "lobby/profile.h"
@@ -9,7 +9,7 @@ namespace app {
 namespace {
 
 using Quillnet::Profile;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void opens(engine::Button* button, engine::Component* owner, engine::GameObject* panel, bool show) {
     engine::Handle<engine::GameObject> target(panel);

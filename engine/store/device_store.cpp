@@ -566,18 +566,20 @@ void registerExitHook() {
 }  // namespace
 
 fs::path DeviceStore::defaultDataDir() {
-    if (const char* dir = std::getenv("QUILLNET_DATA_DIR"); dir && *dir) return dir;
+    const AppIdentity& app = appIdentity();
+    if (!app.dataDirVariable.empty())
+        if (const char* dir = std::getenv(app.dataDirVariable.c_str()); dir && *dir) return dir;
     // Relative values are invalid by the base-directory rules and are ignored.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "quillnet";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return fs::path(xdg) / app.dataFolderName;
     fs::path home;
     if (const char* h = std::getenv("HOME"); h && *h) {
         home = h;
     } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
         home = pw->pw_dir;
     } else {
-        return fs::current_path() / "quillnet-data";
+        return fs::current_path() / (app.dataFolderName + "-data");
     }
-    return home / ".local" / "share" / "quillnet";
+    return home / ".local" / "share" / app.dataFolderName;
 }
 
 DeviceStore& DeviceStore::instance() {

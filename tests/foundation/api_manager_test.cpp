@@ -12,7 +12,7 @@
 #include "foundation/api_manager.h"
 #include "foundation/log_redaction.h"
 #include "foundation/records/messageprint.h"
-#include "lobby/records/account_records.h"
+#include "foundation/records/profile_records.h"
 #include "tests/foundation/app_fixture.h"
 #include "tests/support/secrets.h"
 

@@ -283,7 +283,7 @@ TEST_F(AuthTest, ASecondAnimationWithinHalfASecondIsIgnored) {
 
 TEST_F(AuthTest, APanelDestroyedMidAnimationDoesNotLockLaterAnimations) {
     // The tween of a destroyed panel dies without its completion.
-    auto* doomed = testsupport::makePanel("Doomed", auth().gameObject(), true);
+    auto* doomed = engine::widgets::panel("Doomed", auth().gameObject(), true);
     auth().AnimatePanel(doomed);
     EXPECT_TRUE(auth().isAnimating);
     engine::destroy(doomed);
@@ -302,7 +302,7 @@ TEST_F(AuthTest, SetUpKeepsTheScreenAwakeSkipsTheVolumeStreamAndColoursTheLabels
     EXPECT_TRUE(engine::device::AndroidBridge::instance().currentActivity().volumeControlStreams().empty());
 
     auto* label = auth().LogInDetail.MobileInputfield->textComponent();
-    auto* hint = testsupport::makeLabel("Placeholder", auth().LogInDetail.MobileInputfield->gameObject());
+    auto* hint = engine::widgets::label("Placeholder", auth().LogInDetail.MobileInputfield->gameObject());
     auth().InputLabel_Text = {label};
     auth().PlaceholderLabel_Text = {hint};
     auth().data.inputcolor = engine::Color(0.1f, 0.2f, 0.3f, 1.0f);

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The app names its session key at start; here the store is opened as the app opens it.
+const bool kIdentityInstalled = (engine::setAppIdentity({.sealedKeys = {"token"}}), true);
+
 namespace fs = std::filesystem;
 
 std::string fileBytes(const fs::path& path) {
