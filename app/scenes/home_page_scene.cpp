@@ -1,7 +1,9 @@
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/history_panel.h"
 #include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
+#include "history/game_history.h"
 #include "lobby/profile.h"
 #include "lobby/setting_manager.h"
 
@@ -61,6 +63,9 @@ void buildHomePage(engine::Scene&) {
     opens(w::button("Close", settingsPanel, "Close"), profile, settingsPanel, false);
 
     settings->AllHomeScreenButtons = {refresh, openProfile, openSettings};
+
+    // Until the history tiles come, one header button opens the history screen.
+    opens(w::button("History", header, "History"), profile, buildHistoryPanel(canvas)->gameObject(), true);
 }
 
 }  // namespace app
