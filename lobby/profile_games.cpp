@@ -74,9 +74,10 @@ engine::Task<void> Profile::ShowGamesAsync(int selected) {
         else
             engine::Log::error("The game grid object carries no grid layout");
     }
-    if (engine::GameObject* content = gamecontent.get()) {
-        content->setActive(false);
-        content->setActive(true);
+    // Re-runs the enabling of everything under the grid, its layout included.
+    if (engine::GameObject* tiles = gamecontent.get()) {
+        tiles->setActive(false);
+        tiles->setActive(true);
     }
     co_return;
 }

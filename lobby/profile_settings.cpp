@@ -57,7 +57,7 @@ engine::Task<void> Profile::PostUserSetting(std::string url) {
     if (SpriteManager* cache = SpriteManager::Instance.get()) cache->avatar = std::move(avatars);
 
     SetUserProfileDetails();
-    PrefillDetailsForms();
+    FillDetailsForms();
 }
 
 engine::Task<void> Profile::GetBannerImage(std::string fileName) {

@@ -21,5 +21,13 @@ void buildHomeGames(engine::GameObject* canvas, Quillnet::Profile* profile, Quil
 void buildHomeNotifications(engine::GameObject* canvas, engine::GameObject* header);
 // The welcome bonus popup, opened from `header`.
 void buildHomeBonus(engine::GameObject* canvas, engine::GameObject* header);
+// The profile editor's name, e-mail, picture, avatar and password parts, inside `popup`.
+void buildProfileEditor(Quillnet::Profile* profile, engine::GameObject* popup);
+// The bank, crypto and KYC forms, opened from the header's "Details" button.
+void buildDetailsPanel(Quillnet::Profile* profile, engine::GameObject* canvas, engine::GameObject* header);
+// The support tickets, opened from the header's "Support" button.
+void buildSupportPanel(Quillnet::Profile* profile, engine::GameObject* canvas, engine::GameObject* header);
+// The refer-and-earn sharing, opened from the header's "Refer" button.
+void buildReferPanel(Quillnet::Profile* profile, engine::GameObject* canvas, engine::GameObject* header);
 
 }  // namespace app

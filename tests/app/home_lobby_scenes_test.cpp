@@ -21,9 +21,8 @@ TEST_F(HomeLobbyScenes, TheLobbyScriptCollectsTheBonusShowsBannersAndNotificatio
     EXPECT_THAT(s.out, HasSubstr("toast: \"Bonus of 10 collected\""));
     EXPECT_THAT(s.out, HasSubstr("label Canvas/Header/Wallet: \"1010.00\""));
     EXPECT_THAT(s.out, HasSubstr("label Canvas/HistoryPanel/Title: \"Roulette\""));
-    // The table's scene is not in this build: the tile leaves the lobby as it is.
-    EXPECT_THAT(s.out, HasSubstr("scene: HomePage (2)"));
-    EXPECT_TRUE(log.contains("Game scene AndarBahar is not in the build: the lobby stays"));
+    // The table's tile opens the table.
+    EXPECT_THAT(s.out, HasSubstr("scene: AndarBahar (3)"));
     EXPECT_EQ(stored("bonus"), "60.00");
 }
 

@@ -139,6 +139,13 @@ protected:
         return *gLobby;
     }
 
+    // The lobby scene once the requests it started are answered (for tests that script the profile away).
+    HomeLobby& openLobby() {
+        openHome();
+        settle();
+        return *gLobby;
+    }
+
     // The paths of the recorded picture downloads, in the order they were asked.
     std::vector<std::string> pictureRequests() {
         std::vector<std::string> out;
