@@ -13,6 +13,7 @@
 
 #include "app/console.h"
 #include "engine/core/log.h"
+#include "engine/device/android_bridge.h"
 #include "engine/store/device_store.h"
 #include "tests/foundation/app_fixture.h"
 #include "tests/support/secrets.h"
@@ -33,7 +34,10 @@ protected:
     // Further secrets a test types (passwords): they must reach neither the log nor the console.
     std::vector<std::string> secrets;
 
-    void SetUp() override { resetDeviceServices(); }
+    void SetUp() override {
+        resetDeviceServices();
+        engine::device::AndroidBridge::instance().reset();
+    }
     nlohmann::json users() const { return sandbox.control("GET", "state")["users"]; }
     void TearDown() override {
         expectClean(all_);
@@ -44,8 +48,10 @@ protected:
                 expectNoSecret(log, u["token"].get<std::string>());
     }
 
-    Session run(const std::string& script, std::optional<std::filesystem::path> file = std::nullopt) {
+    Session run(const std::string& script, std::optional<std::filesystem::path> file = std::nullopt,
+                bool desktop = false) {
         app::ConsoleOptions options;
+        options.desktop = desktop;
         options.virtualClock = true;
         options.dataDir = data.path();
         options.defaultWaitSeconds = 20;
