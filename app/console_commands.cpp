@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/console_input.h"
+#include "app/pointer_commands.h"
 #include "app/screen_printer.h"
 #include "app/widget_view.h"
 #include "engine/core/application.h"
@@ -85,23 +86,6 @@ Step pollUntil(CommandContext& c, double seconds, std::function<bool()> met, std
     Step first = check();
     if (first != Step::Waiting) return first;
     return c.keepRunning(check, true);
-}
-
-Step tap(CommandContext& c, std::string_view rest) {
-    std::string p;
-    Step failed{};
-    if (!path(c, rest, p, failed)) return failed;
-    engine::GameObject* g = findByPath(p);
-    if (!g) return noSuchObject(c, p);
-    bool taken = false;
-    if (auto* button = g->getComponent<engine::Button>())
-        taken = button->click();
-    else if (auto* t = g->getComponent<engine::Toggle>())
-        taken = t->click();
-    else
-        return c.fail(p + " has no button or toggle");
-    if (!taken) c.out() << "tap " << p << ": not interactable, nothing happened\n";
-    return Step::Done;
 }
 
 // "type PATH" without the text, for the echo before the field is found and for failures.
@@ -263,7 +247,13 @@ Step scene(CommandContext& c, std::string_view) {
     return Step::Done;
 }
 
-Step show(CommandContext& c, std::string_view) {
+Step show(CommandContext& c, std::string_view rest) {
+    std::string what;
+    if (takeWord(rest, what)) {
+        if (what != "world" || !trim(rest).empty()) return c.fail("usage: show [world]");
+        showWorld(c);
+        return Step::Done;
+    }
     c.screen().showAll();
     return Step::Done;
 }
@@ -313,7 +303,14 @@ Step quit(CommandContext& c, std::string_view) {
 
 const std::vector<ConsoleCommand>& consoleCommands() {
     static const std::vector<ConsoleCommand> table = {
-        {"tap", "tap PATH", "clicks the button or toggle at the object path", &tap},
+        {"tap", "tap PATH", "taps the button or toggle at the object path (through the event system)", &tapCommand},
+        {"touch", "touch X Y | touch PATH [--finger N]", "presses and releases at a screen point or an object's centre",
+         &touchCommand},
+        {"press", "press X Y [--finger N]", "puts a finger down at a screen point", &pressCommand},
+        {"move", "move X Y [--finger N]", "moves a finger that is down", &moveCommand},
+        {"release", "release [X Y] [--finger N]", "lifts a finger", &releaseCommand},
+        {"drag", "drag X1 Y1 X2 Y2 [STEPS] [--finger N]", "presses, moves in STEPS frames (10) and releases",
+         &dragCommand},
         {"type", "type PATH TEXT", "types into an input field", &type, &typeEcho},
         {"toggle", "toggle PATH on|off", "sets a toggle", &toggle},
         {"slide", "slide PATH VALUE", "sets a slider", &slide},
@@ -326,7 +323,7 @@ const std::vector<ConsoleCommand>& consoleCommands() {
         {"pause", "pause", "the app goes to the background", &pause},
         {"resume", "resume", "the app comes back from the background", &resume},
         {"scene", "scene", "prints the active scene and its build index", &scene},
-        {"show", "show", "prints every visible widget", &show},
+        {"show", "show [world]", "prints every visible widget, or the world's renderers in drawing order", &show},
         {"store", "store", "prints the device store (secrets hidden)", &store},
         {"pick", "pick FILE|cancel|deny", "answers the gallery picker", &pick},
         {"help", "help", "lists the commands", &help},
