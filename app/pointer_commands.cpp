@@ -14,9 +14,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
-#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/toggle.h"
 
 namespace app {
 namespace {
@@ -189,21 +187,9 @@ Step dragCommand(CommandContext& c, std::string_view rest) {
     return feed(c, a->finger, std::move(reports));
 }
 
-Step tapCommand(CommandContext& c, std::string_view rest) {
-    std::string p;
-    if (!takeWord(rest, p) || p.empty()) return c.fail("needs an object path");
-    engine::GameObject* g = findByPath(p);
-    if (!g) return c.fail("no such object: " + p);
-    engine::Selectable* target = g->getComponent<engine::Button>();
-    if (!target) target = g->getComponent<engine::Toggle>();
-    if (!target) return c.fail(p + " has no button or toggle");
-    if (!target->isInteractable()) {
-        c.out() << "tap " << p << ": not interactable, nothing happened\n";
-        return Step::Done;
-    }
+bool tapThroughEventSystem(engine::GameObject* object) {
     ensureEventSystem();
-    engine::EventSystem::current()->tap(g, screenPointOf(g).value_or(engine::Vector2::zero()));
-    return Step::Done;
+    return engine::EventSystem::current()->tap(object, screenPointOf(object).value_or(engine::Vector2::zero()));
 }
 
 void showWorld(CommandContext& c) {

@@ -14,9 +14,9 @@ Step pressCommand(CommandContext& c, std::string_view args);    // press X Y [--
 Step moveCommand(CommandContext& c, std::string_view args);     // move X Y [--finger N]
 Step releaseCommand(CommandContext& c, std::string_view args);  // release [X Y] [--finger N]
 Step dragCommand(CommandContext& c, std::string_view args);     // drag X1 Y1 X2 Y2 [STEPS] [--finger N]
-// tap PATH: a press and release aimed at the button or toggle, at its screen point, through
-// the event system.
-Step tapCommand(CommandContext& c, std::string_view args);
+// A press and release aimed at the object (the console's tap), at its screen point, through the
+// event system. Whether a click handler took it.
+bool tapThroughEventSystem(engine::GameObject* object);
 // show world: the visible renderers in drawing order.
 void showWorld(CommandContext& c);
 
