@@ -1,4 +1,5 @@
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/wallet_panels.h"
 #include "app/scenes/widgets.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
@@ -61,6 +62,8 @@ void buildHomePage(engine::Scene&) {
     opens(w::button("Close", settingsPanel, "Close"), profile, settingsPanel, false);
 
     settings->AllHomeScreenButtons = {refresh, openProfile, openSettings};
+
+    buildWalletPanels(canvas, profile);
 }
 
 }  // namespace app
