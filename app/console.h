@@ -26,7 +26,7 @@ struct ConsoleOptions {
     double defaultWaitSeconds = 10.0;
 };
 
-// Runs the front-end: registers the scenes, makes the services, opens build index 0 and runs
+// Runs the front-end: registers the scenes, opens build index 0 (whose builder makes the services) and runs
 // frames, printing the visible widgets to `out` as they change and running the commands read
 // from `in` (or the script). Returns the exit code: 0 at end of input or `quit`, 1 when a command
 // fails (its message goes to `err`).

@@ -1,7 +1,7 @@
 #include "app/scene_list.h"
 
 #include "app/scenes/account_scenes.h"
-#include "app/startup_scene.h"
+#include "app/scenes/startup_scene.h"
 #include "engine/core/scene.h"
 
 namespace app {
@@ -20,7 +20,5 @@ void registerScenes(const std::vector<SceneEntry>& scenes) {
     for (std::size_t i = 0; i < scenes.size(); ++i)
         engine::SceneManager::setBuildScene(static_cast<int>(i), scenes[i].name, scenes[i].build);
 }
-
-void createServices() {}
 
 }  // namespace app

@@ -22,8 +22,4 @@ const std::vector<SceneEntry>& buildList();
 // Puts `scenes` into the engine's build list (index = position).
 void registerScenes(const std::vector<SceneEntry>& scenes);
 
-// Makes the keep-alive services that must exist before the first scene loads (services placed
-// in the first scene are made by its builder instead).
-void createServices();
-
 }  // namespace app

@@ -73,4 +73,7 @@ private:
     }
 };
 
+// The backend client; throws RequestFailed("no backend client") when none exists.
+APIManager& Backend();
+
 }  // namespace Quillnet

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/app_identity.h"
 #include "engine/core/main_thread_queue.h"
 #include "foundation/configuration.h"
 
@@ -12,9 +13,12 @@ engine::HttpClient& AppHttpClient() {
     // their abandonment through it while the client is torn down.
     (void)engine::MainThreadQueue::instance();
     engine::HttpClient& client = engine::HttpClient::shared();
-    if (client.options().caFile != Configuration::CaFile()) {
+    // The shared client may predate the app's identity: its user agent follows the identity here.
+    const std::string& agent = engine::appIdentity().userAgent;
+    if (client.options().caFile != Configuration::CaFile() || client.options().userAgent != agent) {
         engine::HttpClientOptions options = client.options();
         options.caFile = Configuration::CaFile();
+        options.userAgent = agent;
         client.setOptions(std::move(options));
     }
     return client;

@@ -21,15 +21,7 @@ void AudioManager::awake() {
 
 void AudioManager::onEnable() {
     if (Instance.get() != this) return;
-    auto& store = engine::DeviceStore::instance();
-    if (!store.hasKey("music")) {
-        store.setString("music", "on");
-        store.save();
-    }
-    if (!store.hasKey("sound")) {
-        store.setString("sound", "on");
-        store.save();
-    }
+    Configuration::StoreSoundDefaults();
 }
 
 void AudioManager::start() {

@@ -150,6 +150,15 @@ std::string Configuration::GetUnutilized() { return read("unutilized"); }
 std::string Configuration::getdollar() { return read("getdollar"); }
 std::string Configuration::GetSound() { return read("sound"); }
 std::string Configuration::GetMusic() { return read("music"); }
+
+void Configuration::StoreSoundDefaults() {
+    auto& store = engine::DeviceStore::instance();
+    for (const char* key : {"music", "sound"}) {
+        if (store.hasKey(key)) continue;
+        store.setString(key, "on");
+        store.save();
+    }
+}
 std::string Configuration::getabid() { return read("abid"); }
 std::string Configuration::getFCMToken() { return read("FCMToken"); }
 std::string Configuration::GetWithdraw() { return read("withdraw"); }

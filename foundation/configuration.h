@@ -50,6 +50,8 @@ public:
     static std::string getdollar();
     static std::string GetSound();
     static std::string GetMusic();
+    // Stores "on" for music and sound when the store holds no choice yet (a first start); each write is saved.
+    static void StoreSoundDefaults();
     static std::string getabid();
     static std::string getFCMToken();
     // Keys nothing in this client writes (other games' screens).

@@ -46,8 +46,4 @@ engine::Routine SpriteAnimationLoader::Animate() {
     }
 }
 
-void PingManager::onEnable() {
-    if (engine::Text* label = pingText.get()) label->gameObject()->setActive(false);
-}
-
 }  // namespace Quillnet

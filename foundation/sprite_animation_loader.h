@@ -35,19 +35,4 @@ private:
     engine::Routine Animate();
 };
 
-// Hides its label when enabled; sends nothing.
-class PingManager : public engine::Component {
-public:
-    std::string pingTarget;
-    engine::Handle<engine::Text> pingText;
-    float pingInterval = 2.0f;
-
-protected:
-    void onEnable() override;
-    void remapReferences(const engine::Remap& remap) override { remap(pingText); }
-};
-
-// A marker with no behaviour.
-class DotLine : public engine::Component {};
-
 }  // namespace Quillnet

@@ -57,6 +57,11 @@ public:
 protected:
     void awake() override;
     void onEnable() override;
+
+private:
+    // The profile request and its handling through a handle: the 411 answer signs out even when
+    // the screen has gone meanwhile (another 411 may already have changed the scene).
+    static engine::Task<void> LoadProfile(engine::Handle<Profile> self, std::string userId, std::string token);
 };
 
 }  // namespace Quillnet

@@ -67,15 +67,7 @@ void SettingManager::onEnable() {
 }
 
 void SettingManager::ResetSettingButtons() {
-    auto& store = engine::DeviceStore::instance();
-    if (!store.hasKey("music")) {
-        store.setString("music", "on");
-        store.save();
-    }
-    if (!store.hasKey("sound")) {
-        store.setString("sound", "on");
-        store.save();
-    }
+    Configuration::StoreSoundDefaults();
     ShowStoredSwitches();
     AttachSwitchHandlers();
 }

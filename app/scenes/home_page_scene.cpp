@@ -1,8 +1,10 @@
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/history_panel.h"
 #include "app/scenes/wallet_panels.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
+#include "history/game_history.h"
 #include "lobby/profile.h"
 #include "lobby/setting_manager.h"
 
@@ -10,7 +12,7 @@ namespace app {
 namespace {
 
 using Quillnet::Profile;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 void opens(engine::Button* button, engine::Component* owner, engine::GameObject* panel, bool show) {
     engine::Handle<engine::GameObject> target(panel);
@@ -62,6 +64,9 @@ void buildHomePage(engine::Scene&) {
     opens(w::button("Close", settingsPanel, "Close"), profile, settingsPanel, false);
 
     settings->AllHomeScreenButtons = {refresh, openProfile, openSettings};
+
+    // Until the history tiles come, one header button opens the history screen.
+    opens(w::button("History", header, "History"), profile, buildHistoryPanel(canvas)->gameObject(), true);
 
     buildWalletPanels(canvas, profile);
 }

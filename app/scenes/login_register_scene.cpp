@@ -1,7 +1,7 @@
 #include <initializer_list>
 
 #include "app/scenes/account_scenes.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "lobby/auth_manager.h"
 #include "lobby/otp_manager.h"
@@ -11,7 +11,7 @@ namespace {
 
 using engine::InputField;
 using Quillnet::AuthManager;
-namespace w = widgets;
+namespace w = engine::widgets;
 
 // A button that shows `to` (with the screen's pop-in) and hides the other panels.
 void switchesTo(engine::Button* button, AuthManager* auth, engine::GameObject* to,

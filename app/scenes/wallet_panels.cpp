@@ -1,8 +1,8 @@
 #include "app/scenes/wallet_panels.h"
 
-#include "app/scenes/widgets.h"
 #include "engine/core/game_object.h"
 #include "engine/media/sprite.h"
+#include "engine/ui/widget_builders.h"
 #include "lobby/profile.h"
 #include "wallet/crypto.h"
 #include "wallet/payment_manager.h"
@@ -13,7 +13,7 @@
 namespace app {
 namespace {
 
-namespace w = widgets;
+namespace w = engine::widgets;
 using namespace Quillnet;
 
 using GameObjectHandle = engine::Handle<engine::GameObject>;
@@ -140,7 +140,7 @@ void buildAddCash(engine::GameObject* canvas, engine::Button* open) {
     shows(w::button("Close", panel, "Close"), pay, panel, false);
 
     auto* held = templates(panel);
-    auto* chipButton = w::button("Chip", held, "");
+    auto* chipButton = w::button("Chip", held, "0");
     auto* chip = chipButton->gameObject()->addComponent<ChipUI>();
     chip->chipButton = chipButton;
     chip->coinText = chipButton->gameObject()->childObjects().front()->getComponent<engine::Text>();
@@ -196,7 +196,7 @@ void buildWithdraw(engine::GameObject* canvas, engine::Button* open, Profile* pr
     shows(w::button("Close", panel, "Close"), wm, panel, false);
 
     auto* held = templates(panel);
-    auto* package = w::button("Package", held, "");
+    auto* package = w::button("Package", held, "0");
     wm->redeemRowTemplate = package->gameObject();
     auto* row = labelRow("Row", held, {"No", "Coin", "Status", "Date"});
     auto* rowUi = row->addComponent<WithdrawtransactionsUI>();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/json/record.h"
-#include "lobby/records/account_records.h"
+#include "foundation/records/profile_records.h"
 
 namespace {
 

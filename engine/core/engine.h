@@ -60,6 +60,11 @@
 // endOfFrame(), waitUntil(), waitWhile(), a nested Routine, a RoutineHandle, an AsyncOperation,
 // std::move(task). They stop when the object is deactivated or destroyed.
 //
+// The app's identity: the engine names no product. At start the app hands over its data folder
+// name, the variable overriding it, the sealed store keys and the user agent:
+// engine::setAppIdentity({...}) (engine/core/app_identity.h). UI widgets for scenes and tests are
+// made with engine::widgets (engine/ui/widget_builders.h).
+//
 // Tests: `engine::VirtualClock clock;` resets the engine and drives frames on a virtual clock:
 // clock.step(n), clock.advance(seconds), clock.runUntil(cond), clock.pumpUntil(cond, realTimeout)
 // for replies from other threads, clock.run(task) to await a task's result.

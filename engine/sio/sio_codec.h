@@ -1,7 +1,7 @@
 #pragma once
 
 // Wire formats of the Socket.IO client: Engine.IO v4 packets inside WebSocket frames,
-// Socket.IO v5 packets inside Engine.IO messages, and the JSON scanning they need.
+// Socket.IO v5 packets inside Engine.IO messages (the JSON scanning they need is in engine/json/raw_json.h).
 // No I/O here: everything is a pure function of its input, so the network side stays small.
 
 #include <chrono>
@@ -11,31 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json/raw_json.h"
+#include "engine/sio/sio_address.h"
+
 namespace engine::sio_codec {
 
-// ---- JSON ----------------------------------------------------------------------------------
+// ---- JSON (engine/json/raw_json.h) ---------------------------------------------------------
 
-enum class JsonKind { String, Number, Object, Array, True, False, Null };
-
-struct JsonElement {
-    JsonKind kind;
-    std::string_view raw;  // the element's exact text on the wire (a string with its quotes)
-};
-
-// True when text is exactly one JSON value (whitespace around it allowed).
-bool isJsonValue(std::string_view text);
-
-// The elements of a JSON array, or nothing when text is not exactly one well-formed array.
-std::optional<std::vector<JsonElement>> splitJsonArray(std::string_view text);
-
-// The decoded contents of a JSON string literal (quotes included in raw); nothing when malformed.
-std::optional<std::string> decodeJsonString(std::string_view raw);
-
-// An element as handlers see it: a string decoded, anything else as its JSON text.
-std::string elementText(const JsonElement& element);
-
-// Appends text as a JSON string literal. False (nothing appended) when text is not valid UTF-8.
-bool appendJsonString(std::string& out, std::string_view text);
+using json::appendJsonString;
+using json::decodeJsonString;
+using json::elementText;
+using json::isJsonValue;
+using json::JsonElement;
+using json::JsonKind;
+using json::splitJsonArray;
 
 bool isValidUtf8(std::string_view text);
 
@@ -96,21 +85,7 @@ bool isReservedEventName(std::string_view name);
 // "/" for "", a leading "/" added when missing.
 std::string normalizeNamespace(std::string_view nsp);
 
-// ---- Addresses and reconnection ------------------------------------------------------------
-
-struct ServerAddress {
-    std::string host;    // without brackets for IPv6
-    std::string port;    // "443" when absent
-    bool hostIsAddress = false;
-};
-
-struct AddressParseResult {
-    std::optional<ServerAddress> address;
-    std::string error;
-};
-
-// "https://host[:port][/...]" or "wss://..."; plain http/ws is refused (TLS only).
-AddressParseResult parseServerUrl(std::string_view url);
+// ---- Reconnection ------------------------------------------------------------
 
 // Exponential backoff with jitter: base * 2^attempt, moved by up to +-randomization of itself, capped at max.
 class Backoff {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The network side of a SioManager: its thread, the TLS WebSocket, Engine.IO heartbeats,
-// namespace joins, send buffers and reconnection. Kept apart so that only one translation unit
-// sees the WebSocket library.
+// The network side of a SioManager: its thread and the TLS WebSocket transport, driving the
+// connection logic of sio_session.h (heartbeats, joins, send buffers, reconnection). Kept apart so
+// that only one translation unit sees the WebSocket library.
 
 #include <cstdint>
 #include <memory>
@@ -10,25 +10,10 @@
 #include <vector>
 
 #include "engine/sio/sio_codec.h"
+#include "engine/sio/sio_session.h"
 #include "engine/sio/socket_io.h"
 
 namespace engine::sio_detail {
-
-// Which open() and which join a report belongs to, so the main side can drop stale ones.
-struct Tag {
-    std::uint64_t session = 0;
-    std::uint64_t join = 0;
-};
-
-// Receives what happens, on the network thread. Implementations hand it to the main thread.
-class NetListener {
-public:
-    virtual ~NetListener() = default;
-    virtual void onConnect(Tag tag, const std::string& nsp, std::string sid) = 0;
-    virtual void onDisconnect(Tag tag, const std::string& nsp, std::string reason) = 0;
-    virtual void onConnectError(Tag tag, const std::string& nsp, std::string message) = 0;
-    virtual void onEvent(Tag tag, const std::string& nsp, std::string name, std::vector<std::string> args) = 0;
-};
 
 // Thread-safe commands; each runs later on the network thread, in call order.
 class Network {

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/app_identity.h"
+
 struct sqlite3;
 
 namespace engine {
@@ -45,8 +47,8 @@ public:
     struct Options {
         // How long a save waits for another connection's write lock before it fails.
         int busyTimeoutMs = 2000;
-        // Text values of these keys are sealed in the file (never stored in the clear).
-        std::vector<std::string> sealedKeys = {"token"};
+        // Text values of these keys are sealed in the file (never stored in the clear); the app names them.
+        std::vector<std::string> sealedKeys = appIdentity().sealedKeys;
     };
 
     // Name of the store file inside the data folder.
@@ -98,8 +100,8 @@ public:
     // The store file's path.
     const std::filesystem::path& path() const { return path_; }
 
-    // The app's data folder: $QUILLNET_DATA_DIR when set, else $XDG_DATA_HOME/quillnet, else
-    // ~/.local/share/quillnet.
+    // The app's data folder (names from appIdentity()): the folder in its data-folder variable when set,
+    // else $XDG_DATA_HOME/<name>, else ~/.local/share/<name>.
     static std::filesystem::path defaultDataDir();
 
     // The process-wide store. When none was installed, opens the one in defaultDataDir().
@@ -121,8 +123,10 @@ private:
     };
 
     void open();
-    bool openFile(std::string& problem);
-    bool loadRows(std::string& problem);
+    // `damaged`: the failure says the file's content is bad (only then is it moved aside).
+    bool openFile(std::string& problem, bool& damaged);
+    bool openChecked(std::string& problem, bool& damaged);
+    bool loadRows(std::string& problem, bool& damaged);
     bool moveAside(const std::string& problem);
     void closeDb();
     void write(std::string_view key, StoreValue value);

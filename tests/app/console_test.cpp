@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/console.h"
+#include "app/console_commands.h"
 #include "app/widget_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/virtual_clock.h"
@@ -14,6 +15,7 @@
 #include "engine/input/input.h"
 #include "engine/store/device_store.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/widget_builders.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -22,32 +24,9 @@ using engine::GameObject;
 
 // ---- a small test app -------------------------------------------------------------------------
 
-GameObject* uiObject(const std::string& name, GameObject* parent) {
-    auto* g = GameObject::create(name, parent);
-    g->addComponent<engine::RectTransform>();
-    return g;
-}
-
-engine::Text* label(const std::string& name, GameObject* parent, const std::string& text) {
-    auto* t = uiObject(name, parent)->addComponent<engine::Text>();
-    t->setText(text);
-    return t;
-}
-
-engine::InputField* inputField(const std::string& name, GameObject* parent, const std::string& hint) {
-    auto* g = uiObject(name, parent);
-    auto* input = g->addComponent<engine::InputField>();
-    input->setTextComponent(label("Text", g, ""));
-    input->setPlaceholder(label("Placeholder", g, hint));
-    return input;
-}
-
-engine::Button* button(const std::string& name, GameObject* parent, const std::string& caption) {
-    auto* g = uiObject(name, parent);
-    auto* b = g->addComponent<engine::Button>();
-    if (!caption.empty()) label("Text", g, caption);
-    return b;
-}
+namespace w = engine::widgets;
+using w::button;
+using w::label;
 
 class LoginScreen : public engine::Component {
 public:
@@ -93,28 +72,28 @@ private:
 };
 
 void buildLogin(engine::Scene&) {
-    auto* canvas = uiObject("Canvas", nullptr);
+    auto* canvas = w::object("Canvas", nullptr);
     canvas->addComponent<engine::Canvas>();
     auto* screen = canvas->addComponent<LoginScreen>();
     label("Title", canvas, "Welcome");
-    screen->mobile = inputField("Mobile", canvas, "Mobile number");
-    screen->password = inputField("Password", canvas, "Password");
+    screen->mobile = w::input("Mobile", canvas, "Mobile number");
+    screen->password = w::input("Password", canvas, "Password");
     screen->password->setContentType(engine::InputField::ContentType::Password);
-    auto* termsGo = uiObject("Terms", canvas);
+    auto* termsGo = w::object("Terms", canvas);
     screen->terms = termsGo->addComponent<engine::Toggle>();
     screen->terms->setIsOnWithoutNotify(false);
     label("Label", termsGo, "I agree");
-    auto* volume = uiObject("Volume", canvas)->addComponent<engine::Slider>();
+    auto* volume = w::object("Volume", canvas)->addComponent<engine::Slider>();
     volume->setValueWithoutNotify(1.0f);
     button("Login", canvas, "Log in")->onClick.addSceneListener(screen, &LoginScreen::OnClickLogIn);
     button("Terms Link", canvas, "Terms")->onClick.addSceneListener(screen, &LoginScreen::OpenTerms);
     button("Upload", canvas, "")->onClick.addSceneListener(screen, &LoginScreen::Upload);
     button("Locked", canvas, "Soon")->setInteractable(false);
     screen->status = label("Status", canvas, "");
-    auto* rows = uiObject("Rows", canvas);
+    auto* rows = w::object("Rows", canvas);
     label("Row", rows, "first");
     label("Row", rows, "second");
-    auto* hidden = uiObject("Hidden", canvas);
+    auto* hidden = w::object("Hidden", canvas);
     label("Secret", hidden, "not shown");
     hidden->setActive(false);
 }
@@ -128,7 +107,7 @@ protected:
 };
 
 void buildHome(engine::Scene&) {
-    auto* canvas = uiObject("Canvas", nullptr);
+    auto* canvas = w::object("Canvas", nullptr);
     canvas->addComponent<BackToStart>();
     label("Title", canvas, "Home");
 }
@@ -236,6 +215,20 @@ TEST_F(Console, BadLinesFailWithTheirReason) {
     }
 }
 
+TEST_F(Console, OneCommandTableDrivesHelpAndTheUnknownCommandMessage) {
+    Session help = run("help\n");
+    EXPECT_EQ(help.code, 0) << help.err;
+    Session unknown = run("dance\n");
+    EXPECT_EQ(unknown.code, 1);
+    for (const auto& command : app::consoleCommands()) {
+        EXPECT_TRUE(has(help.out, "  " + std::string(command.usage) + "  ")) << command.name;
+        EXPECT_TRUE(has(unknown.err, std::string(command.name))) << command.name;
+        EXPECT_EQ(app::findConsoleCommand(command.name), &command);
+    }
+    EXPECT_EQ(unknown.err, "quillnet: line 1: dance: unknown command (" + app::consoleCommandNames() + ")\n");
+    EXPECT_EQ(app::findConsoleCommand("dance"), nullptr);
+}
+
 TEST_F(Console, ScriptedLoginShowsTheScreenAndItsChanges) {
     Session r =
         run("show\n"
@@ -302,7 +295,7 @@ TEST_F(Console, VanishedWidgetsAreReported) {
     auto build = [](engine::Scene& scene) {
         buildLogin(scene);
         GameObject* canvas = scene.rootGameObjects().front();
-        auto* closeGo = uiObject("Close", canvas);
+        auto* closeGo = w::object("Close", canvas);
         auto* close = closeGo->addComponent<engine::Button>();
         engine::Handle<GameObject> rows = canvas->transform()->find("Rows")->gameObject();
         close->onClick.addListener([rows] { rows->setActive(false); });

@@ -18,10 +18,14 @@
 #include "engine/device/system.h"
 #include "engine/device/toast.h"
 #include "foundation/configuration.h"
+#include "foundation/product_identity.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/store_fixture.h"
 
 namespace testsupport {
+
+// The app hands its identity to the engine at start; these tests run the app's code, so they do too.
+inline const bool kProductIdentityInstalled = (Quillnet::InstallProductIdentity(), true);
 
 // Points the app's addresses, API token and CA file at a sandbox while it lives.
 class ScopedBackend {

@@ -201,16 +201,4 @@ TEST_F(SpriteAtlasTest, TheAnimationStopsWithoutAnAtlasOrFrames) {
     EXPECT_TRUE(log.contains("No valid sprites found! Check naming in the Sprite Atlas."));
 }
 
-TEST_F(SpriteAtlasTest, PingManagerHidesItsLabelAndDotLineDoesNothing) {
-    auto* label = testsupport::spawn<engine::Text>("Ping");
-    engine::GameObject* go = engine::GameObject::create("Pinger");
-    go->setActive(false);
-    auto* ping = go->addComponent<PingManager>();
-    ping->pingText = label;
-    go->addComponent<DotLine>();
-    go->setActive(true);
-    EXPECT_FALSE(label->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(ping->pingInterval, 2.0f);
-}
-
 }  // namespace

@@ -107,15 +107,48 @@ TEST_F(AuthTest, AFailedProfileRefreshAfterLoginShowsTheLoginPanelAgainAndKeepsT
     EXPECT_TRUE(toasts().empty());
 }
 
-TEST_F(AuthTest, AProfileRefreshAnsweringFourElevenLeavesTheSceneChangeToTheImageCache) {
+TEST_F(AuthTest, ALoginWhoseOwnRefreshAnswersFourElevenStaysOnTheLoginScreenWithTheMessageAndNoSession) {
     sandbox.script("/api/User/profile", {{"json", {{"message", "Logged in on another device"}, {"code", 411}}}});
     fillLogin(mobile, password, true);
     auth().OnClickLogIn();
-    ASSERT_TRUE(until([&] { return log.contains("Already Login Somewhere Devices"); }));
-    clock.advance(3.0f);
+    ASSERT_TRUE(until([&] { return !toasts().empty(); }));
+    EXPECT_EQ(lastToast(), "Logged in on another device");
+    settle();
     EXPECT_FALSE(SceneLoader::Instance->loading);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "LoginRegister");
-    EXPECT_EQ(store().getString("id"), userId());  // the cache's rule keeps the store
+    EXPECT_TRUE(store().snapshot().empty());
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_TRUE(auth().LogInDetail.LogInPnl->activeSelf());
+}
+
+TEST_F(AuthTest, ASecondTapWhileTheLoginOrGuestRequestIsOpenIsIgnored) {
+    sandbox.script("/api/User/login", {{"delayMs", 300}});
+    fillLogin(mobile, password, true);
+    auth().OnClickLogIn();
+    auth().OnClickLogIn();
+    ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneBuildIndex() == 2; }));
+    settle();
+    EXPECT_EQ(sandbox.requests("/api/User/login").size(), 1u);
+    EXPECT_EQ(store().getString("token"), sandbox.user(userId())["token"].get<std::string>());
+    EXPECT_TRUE(toasts().empty());
+
+    AuthManager& again = *openLogin().auth;
+    sandbox.script("/api/user/guest_register", {{"delayMs", 300}});
+    again.OnClickGuest();
+    again.OnClickGuest();
+    ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneBuildIndex() == 2; }));
+    settle();
+    EXPECT_EQ(sandbox.requests("/api/user/guest_register").size(), 1u);
+}
+
+TEST_F(AuthTest, AFinishedLoginLetsTheNextTapThrough) {
+    sandbox.script("/api/User/login", {{"json", {{"message", "Account blocked"}, {"code", 401}}}});
+    fillLogin(mobile, password, true);
+    auth().OnClickLogIn();
+    ASSERT_TRUE(until([&] { return !toasts().empty(); }));
+    auth().OnClickLogIn();
+    ASSERT_TRUE(requestsMade("/api/User/login", 2));
+    settle();
 }
 
 TEST_F(AuthTest, ARefusedLoginShowsTheMessageAndChangesNothing) {
@@ -250,7 +283,7 @@ TEST_F(AuthTest, ASecondAnimationWithinHalfASecondIsIgnored) {
 
 TEST_F(AuthTest, APanelDestroyedMidAnimationDoesNotLockLaterAnimations) {
     // The tween of a destroyed panel dies without its completion.
-    auto* doomed = testsupport::makePanel("Doomed", auth().gameObject(), true);
+    auto* doomed = engine::widgets::panel("Doomed", auth().gameObject(), true);
     auth().AnimatePanel(doomed);
     EXPECT_TRUE(auth().isAnimating);
     engine::destroy(doomed);
@@ -269,7 +302,7 @@ TEST_F(AuthTest, SetUpKeepsTheScreenAwakeSkipsTheVolumeStreamAndColoursTheLabels
     EXPECT_TRUE(engine::device::AndroidBridge::instance().currentActivity().volumeControlStreams().empty());
 
     auto* label = auth().LogInDetail.MobileInputfield->textComponent();
-    auto* hint = testsupport::makeLabel("Placeholder", auth().LogInDetail.MobileInputfield->gameObject());
+    auto* hint = engine::widgets::label("Placeholder", auth().LogInDetail.MobileInputfield->gameObject());
     auth().InputLabel_Text = {label};
     auth().PlaceholderLabel_Text = {hint};
     auth().data.inputcolor = engine::Color(0.1f, 0.2f, 0.3f, 1.0f);

@@ -15,6 +15,7 @@
 #include "engine/core/virtual_clock.h"
 #include "engine/device/toast.h"
 #include "engine/ui/ui.h"
+#include "engine/ui/widget_builders.h"
 #include "foundation/api_manager.h"
 #include "foundation/image_util.h"
 #include "foundation/loader_util.h"
@@ -39,36 +40,7 @@ using ::testing::ElementsAre;
 using Field = std::pair<std::string, std::string>;
 }  // namespace lobby_names
 
-inline engine::InputField* makeInput(const std::string& name, engine::GameObject* parent) {
-    auto* go = engine::GameObject::create(name, parent);
-    go->addComponent<engine::RectTransform>();
-    auto* field = go->addComponent<engine::InputField>();
-    auto* labelObject = engine::GameObject::create("Text", go);
-    labelObject->addComponent<engine::RectTransform>();
-    field->setTextComponent(labelObject->addComponent<engine::Text>());
-    return field;
-}
-
-inline engine::Text* makeLabel(const std::string& name, engine::GameObject* parent) {
-    auto* go = engine::GameObject::create(name, parent);
-    go->addComponent<engine::RectTransform>();
-    return go->addComponent<engine::Text>();
-}
-
-inline engine::GameObject* makePanel(const std::string& name, engine::GameObject* parent, bool active) {
-    auto* go = engine::GameObject::create(name, parent);
-    go->addComponent<engine::RectTransform>();
-    go->setActive(active);
-    return go;
-}
-
-// A scene's root: a canvas the screens sit on.
-inline engine::GameObject* makeCanvas() {
-    auto* canvas = engine::GameObject::create("Canvas");
-    canvas->addComponent<engine::RectTransform>();
-    canvas->addComponent<engine::Canvas>();
-    return canvas;
-}
+namespace w = engine::widgets;
 
 // The widgets of the test login scene, looked up after it is built.
 struct LoginScreen {
@@ -84,43 +56,43 @@ inline void buildTestLogin(engine::Scene&) {
     static LoginScreen screen;
     screen = {};
     gLogin = &screen;
-    auto* canvas = makeCanvas();
+    auto* canvas = w::canvas();
     auto* auth = canvas->addComponent<Quillnet::AuthManager>();
     auto* otp = canvas->addComponent<Quillnet::OtpManager>();
     screen.auth = auth;
     screen.otp = otp;
 
-    auto* login = makePanel("LoginPanel", canvas, true);
-    auth->LogInDetail.MobileInputfield = makeInput("Mobile", login);
-    auth->LogInDetail.PasswordInputfield = makeInput("Password", login);
+    auto* login = w::panel("LoginPanel", canvas, true);
+    auth->LogInDetail.MobileInputfield = w::input("Mobile", login, "");
+    auth->LogInDetail.PasswordInputfield = w::input("Password", login, "");
     auth->LogInDetail.PasswordInputfield->setContentType(engine::InputField::ContentType::Password);
     auth->LogInDetail.LogInPnl = login;
     auth->loginpanel = login;
     auth->logintoggle = engine::GameObject::create("Terms", login)->addComponent<engine::Toggle>();
 
-    auto* signUp = makePanel("SignUpPanel", canvas, false);
-    auth->SignUpDetail.NameInputfield = makeInput("Name", signUp);
-    auth->SignUpDetail.MobileInputfield = makeInput("Mobile", signUp);
-    auth->SignUpDetail.PasswordInputfield = makeInput("Password", signUp);
-    auth->SignUpDetail.ReferralCodeInputfield = makeInput("Referral", signUp);
+    auto* signUp = w::panel("SignUpPanel", canvas, false);
+    auth->SignUpDetail.NameInputfield = w::input("Name", signUp, "");
+    auth->SignUpDetail.MobileInputfield = w::input("Mobile", signUp, "");
+    auth->SignUpDetail.PasswordInputfield = w::input("Password", signUp, "");
+    auth->SignUpDetail.ReferralCodeInputfield = w::input("Referral", signUp, "");
     auth->SignUpDetail.SignUpPnl = signUp;
     auth->registertoggle = engine::GameObject::create("Terms", signUp)->addComponent<engine::Toggle>();
 
-    auto* otpPanel = makePanel("OtpPanel", canvas, false);
-    otp->OtpDetail.OTPCodeInputfield = makeInput("Otp", otpPanel);
-    otp->OtpDetail.MobileInputfield = makeInput("Mobile", otpPanel);
+    auto* otpPanel = w::panel("OtpPanel", canvas, false);
+    otp->OtpDetail.OTPCodeInputfield = w::input("Otp", otpPanel, "");
+    otp->OtpDetail.MobileInputfield = w::input("Mobile", otpPanel, "");
     auth->SignUpDetail.OtpPanel = otpPanel;
 
-    auto* forgot = makePanel("ForgotPanel", canvas, false);
-    screen.forgotMobile = makeInput("Mobile", forgot);
+    auto* forgot = w::panel("ForgotPanel", canvas, false);
+    screen.forgotMobile = w::input("Mobile", forgot, "");
     otp->ForgotDetial.MobileInputfield = screen.forgotMobile;
     auth->password_panel = forgot;
 
-    auto* reset = makePanel("ResetPanel", canvas, false);
-    auth->number_otp = makeLabel("Number", reset);
-    screen.resetOtp = makeInput("Otp", reset);
+    auto* reset = w::panel("ResetPanel", canvas, false);
+    auth->number_otp = w::label("Number", reset);
+    screen.resetOtp = w::input("Otp", reset, "");
     auth->otp_text = screen.resetOtp->textComponent();
-    auth->password_text = makeInput("NewPassword", reset);
+    auth->password_text = w::input("NewPassword", reset, "");
     auth->otp_panel = reset;
 }
 
@@ -136,22 +108,22 @@ inline void buildTestHome(engine::Scene&) {
     static HomeScreen screen;
     screen = {};
     gHome = &screen;
-    auto* canvas = makeCanvas();
+    auto* canvas = w::canvas();
     auto* p = canvas->addComponent<Quillnet::Profile>();
     screen.profile = p;
     auto* settings = canvas->addComponent<Quillnet::SettingManager>();
     settings->soundToggle = engine::GameObject::create("Sound", canvas)->addComponent<engine::Toggle>();
     settings->musicToggle = engine::GameObject::create("Music", canvas)->addComponent<engine::Toggle>();
     screen.settings = settings;
-    p->wallet = makeLabel("Wallet", canvas);
-    p->name = makeLabel("Name", canvas);
-    p->id = makeLabel("Id", canvas);
-    p->profilewallet = makeLabel("ProfileWallet", canvas);
-    p->profilename = makeLabel("ProfileName", canvas);
-    p->profileid = makeLabel("ProfileId", canvas);
-    p->entername = makeInput("EnterName", canvas);
-    p->EmailAddressInputField = makeInput("Email", canvas);
-    p->phonenumber = makeInput("Phone", canvas);
+    p->wallet = w::label("Wallet", canvas);
+    p->name = w::label("Name", canvas);
+    p->id = w::label("Id", canvas);
+    p->profilewallet = w::label("ProfileWallet", canvas);
+    p->profilename = w::label("ProfileName", canvas);
+    p->profileid = w::label("ProfileId", canvas);
+    p->entername = w::input("EnterName", canvas, "");
+    p->EmailAddressInputField = w::input("Email", canvas, "");
+    p->phonenumber = w::input("Phone", canvas, "");
     p->RefreshWallet = engine::GameObject::create("Refresh", canvas)->addComponent<engine::Animator>();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/app_identity.h"
 #include "engine/core/async_operation.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/task.h"
@@ -20,7 +21,7 @@ struct HttpClientOptions {
     std::string caFile;
     // Time allowed to open the connection (TCP and TLS). There is no other time limit.
     long connectTimeoutMs = 15000;
-    std::string userAgent = "quillnet";
+    std::string userAgent = appIdentity().userAgent;  // the app names it
 };
 
 // A request in flight, for routines: co_await call.operation(), then read call.response().

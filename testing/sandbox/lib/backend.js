@@ -3,6 +3,7 @@
 // record shaped as the app reads it.
 const crypto = require('crypto');
 const R = require('./records');
+const {historyEntries} = require('./history');
 const {money, parseAmount, timestamp} = require('./state');
 
 const OK = 'Success';
@@ -152,10 +153,6 @@ const open = {
 
 // --- paths of a signed-in user -------------------------------------------------------------------
 
-function historyEntries(state, user, game) {
-  if (game !== 'wallet_history') return user.history[game] || [];
-  return state.table.bets.filter((b) => b.user_id === user.id).slice().reverse();
-}
 
 function withdrawalCheck(user, type) {
   if (type === '1') {

@@ -148,37 +148,9 @@ class State {
     user.bonus = bonus;
     user.unutilized = fields.unutilized_wallet !== undefined ? parseAmount(fields.unutilized_wallet) ?? 0
       : Math.max(0, total - winning - bonus);
-    this.seedHistory(user);
     this.users.push(user);
     if (fields.token) user.token = String(fields.token);
     return user;
-  }
-
-  seedHistory(user) {
-    // A few fixed past entries per game, so every history list has rows to show.
-    const dates = ['2024-03-05 14:07:00', '2024-03-06 09:30:15', '2024-03-07 21:45:59'];
-    const games = ['aviator_myHistory', 'wallet_history_head_tail', 'wallet_history_roulette',
-      'wallet_history_color_prediction', 'teenpatti_gamelog_history', 'wallet_history_andar_bahar_plus',
-      'wallet_history_dragon', 'wallet_history_seven_up', 'wallet_history_car_roulette',
-      'wallet_history_animal_roulette', 'rummy_gamelog_history', 'wallet_history_rummy_deal',
-      'wallet_history_rummy_pool', 'wallet_history_baccarat', 'wallet_history_jackpot', 'wallet_history_red_black',
-      'jhandiMunda_gamelog_history', 'poker_gamelog_history'];
-    for (const game of games) {
-      user.history[game] = dates.map((d, i) => {
-        const amount = String(10 * (i + 1));
-        const won = i % 2 === 0;
-        const id = String(this.nextId('history'));
-        return {
-          id, game_id: id, user_id: user.id, bet: String(i % 2), amount, invest: amount, action: won ? 'win' : 'lost',
-          winning_amount: won ? String(20 * (i + 1)) : '0', user_amount: won ? String(19 * (i + 1)) : '0',
-          comission_amount: won ? String(i + 1) : '0', minus_unutilized_wallet: amount, minus_winning_wallet: '0',
-          minus_bonus_wallet: '0', added_date: d, room_id: '1', table_type: 'public', bet_status: won ? '1' : '0',
-          status: '1', name: user.name, avatar: 'avatar1.png', head_tail_id: id, roulette_id: id,
-          color_prediction_id: id, ander_baher_id: id, dragon_tiger_id: id, seven_up_id: id,
-          animal_roulette_id: id, baccarat_id: id, jhandi_munda_id: id,
-        };
-      });
-    }
   }
 
   userById(id) {

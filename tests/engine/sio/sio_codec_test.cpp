@@ -141,49 +141,6 @@ TEST(SioCodec, EncodesWhatTheServerExpects) {
     EXPECT_EQ(*back, std::string("a\"b\\c\n\x01\x1f\x7f ü", 12));
 }
 
-TEST(SioCodec, Utf8AndJsonChecks) {
-    EXPECT_TRUE(isValidUtf8("plain ü 🂡"));
-    for (const std::string& bad : {std::string("\x80"), std::string("\xC3"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
-                                  std::string("\xF4\x90\x80\x80"), std::string("\xE0\x80\xAF")})
-        EXPECT_FALSE(isValidUtf8(bad));
-    EXPECT_TRUE(isJsonValue(" 12 "));
-    EXPECT_TRUE(isJsonValue(R"({"a":[1,2,{"b":null}]})"));
-    EXPECT_FALSE(isJsonValue(""));
-    EXPECT_FALSE(isJsonValue("1 2"));
-    EXPECT_FALSE(isJsonValue("{'a':1}"));
-    EXPECT_FALSE(isJsonValue(R"({"a":1,})"));
-    // Lone surrogates have no UTF-8 form: they become the replacement character.
-    EXPECT_EQ(decodeJsonString(R"("\ud800x")"), std::optional<std::string>("\xEF\xBF\xBDx"));
-    EXPECT_EQ(decodeJsonString(R"("\udc00")"), std::optional<std::string>("\xEF\xBF\xBD"));
-}
-
-TEST(SioCodec, ServerAddresses) {
-    struct Case {
-        std::string url;
-        std::string host;
-        std::string port;
-        bool isAddress;
-    };
-    const std::vector<Case> good{
-        {"https://127.0.0.1:8443", "127.0.0.1", "8443", true},
-        {"HTTPS://game.example:9000/", "game.example", "9000", false},
-        {"wss://game.example", "game.example", "443", false},
-        {"https://[::1]:8443/socket.io/", "::1", "8443", true},
-        {"https://host?x=1", "host", "443", false},
-    };
-    for (const auto& c : good) {
-        const auto r = parseServerUrl(c.url);
-        ASSERT_TRUE(r.address) << c.url << ": " << r.error;
-        EXPECT_EQ(r.address->host, c.host) << c.url;
-        EXPECT_EQ(r.address->port, c.port) << c.url;
-        EXPECT_EQ(r.address->hostIsAddress, c.isAddress) << c.url;
-    }
-    for (const char* bad : {"http://host", "ws://host", "ftp://host", "host:443", "https://", "https://:1", "https://host:",
-                            "https://host:0", "https://host:65536", "https://host:12x", "https://user:pw@host", "https://[::1",
-                            "https://[::1]x"})
-        EXPECT_FALSE(parseServerUrl(bad).address) << bad;
-}
-
 TEST(SioCodec, BackoffGrowsWithJitterUpToTheCap) {
     Backoff backoff(1000ms, 5000ms, 0.5);
     // Low, middle and high jitter draws for the first attempts: base 1 s, 2 s, 4 s, then the cap.

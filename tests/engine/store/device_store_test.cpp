@@ -34,6 +34,12 @@ using engine::StoreType;
 
 constexpr const char* kSecret = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 
+// The identity an app hands over at start: the store seals its "token" and names its data folder.
+engine::AppIdentity testApp() {
+    return {.dataFolderName = "quillnet", .dataDirVariable = "QUILLNET_DATA_DIR", .sealedKeys = {"token"}};
+}
+const bool kIdentityInstalled = (engine::setAppIdentity(testApp()), true);
+
 class DeviceStoreTest : public ::testing::Test {
 protected:
     fs::path file() const { return dir_.path() / DeviceStore::kFileName; }
@@ -491,6 +497,32 @@ TEST_F(DeviceStoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(DeviceStoreTest, AJournalFileThatCannotBeOpenedLeavesTheStoreFileInPlace) {
+    {
+        auto store = open();
+        store->setString("id", "42");
+        ASSERT_TRUE(store->save());
+    }
+    const std::string original = readBytes(file());
+    // A write-ahead log that cannot be opened (here a folder in its place) says nothing of the file.
+    fs::path wal = file();
+    wal += "-wal";
+    std::error_code ec;
+    fs::remove(wal, ec);
+    fs::create_directory(wal);
+    {
+        engine::LogCapture capture;
+        auto store = open();
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_TRUE(capture.contains("the file is left as it is")) << ::testing::PrintToString(capture.texts());
+        EXPECT_FALSE(capture.contains("moved it to"));
+    }
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_TRUE(readBytes(file()) == original);
+    fs::remove_all(wal);
+    EXPECT_EQ(open()->getString("id"), "42");
+}
+
 TEST_F(DeviceStoreTest, ADirectoryInPlaceOfTheFileIsMovedAside) {
     fs::create_directories(file() / "inside");
     engine::LogCapture capture;
@@ -690,6 +722,27 @@ TEST(DeviceStoreInstance, DefaultDataFolder) {
         EnvVar h("HOME", c.home);
         EXPECT_EQ(DeviceStore::defaultDataDir(), fs::path(c.expected)) << c.expected;
     }
+}
+
+TEST(DeviceStoreInstance, TheEngineNamesNoProductOfItsOwn) {
+    ASSERT_TRUE(kIdentityInstalled);
+    const engine::AppIdentity neutral;
+    EXPECT_TRUE(neutral.sealedKeys.empty());
+    EXPECT_TRUE(neutral.dataDirVariable.empty());
+    EXPECT_EQ(DeviceStore::Options{}.sealedKeys, std::vector<std::string>{"token"});
+
+    engine::AppIdentity other{.dataFolderName = "other", .dataDirVariable = "OTHER_DATA_DIR", .sealedKeys = {"pin"}};
+    engine::setAppIdentity(other);
+    {
+        EnvVar a("QUILLNET_DATA_DIR", "/srv/q");
+        EnvVar o("OTHER_DATA_DIR", nullptr);
+        EnvVar b("XDG_DATA_HOME", "/xdg");
+        EXPECT_EQ(DeviceStore::defaultDataDir(), fs::path("/xdg/other"));
+        EnvVar set("OTHER_DATA_DIR", "/srv/o");
+        EXPECT_EQ(DeviceStore::defaultDataDir(), fs::path("/srv/o"));
+        EXPECT_EQ(DeviceStore::Options{}.sealedKeys, std::vector<std::string>{"pin"});
+    }
+    engine::setAppIdentity(testApp());
 }
 
 // ---- Atomicity under SIGKILL ----

@@ -1,9 +1,9 @@
-#include "app/startup_scene.h"
+#include "app/scenes/startup_scene.h"
 
 #include <string>
 
 #include "engine/core/game_object.h"
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 #include "engine/ui/slider.h"
 #include "foundation/api_manager.h"
 #include "foundation/audio_manager.h"
@@ -34,11 +34,11 @@ void buildStartupScene(engine::Scene&) {
     service<Quillnet::ImageUtil>("ImageUtil");
     service<Quillnet::SpriteManager>("SpriteManager");
 
-    engine::GameObject* root = widgets::canvas();
-    widgets::label("Title", root, "Loading");
-    auto* bar = widgets::object("LoadingBar", root)->addComponent<engine::Slider>();
+    engine::GameObject* root = engine::widgets::canvas();
+    engine::widgets::label("Title", root, "Loading");
+    auto* bar = engine::widgets::object("LoadingBar", root)->addComponent<engine::Slider>();
     bar->setInteractable(false);
-    auto* loading = widgets::object("LoadingManager", root)->addComponent<Quillnet::LoadingManager>();
+    auto* loading = engine::widgets::object("LoadingManager", root)->addComponent<Quillnet::LoadingManager>();
     loading->slider = bar;
 }
 

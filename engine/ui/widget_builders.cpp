@@ -1,6 +1,6 @@
-#include "app/scenes/widgets.h"
+#include "engine/ui/widget_builders.h"
 
-namespace app::widgets {
+namespace engine::widgets {
 
 engine::GameObject* object(const std::string& name, engine::GameObject* parent) {
     auto* g = engine::GameObject::create(name, parent);
@@ -43,7 +43,7 @@ engine::InputField* input(const std::string& name, engine::GameObject* parent, c
 engine::Button* button(const std::string& name, engine::GameObject* parent, const std::string& caption) {
     auto* g = object(name, parent);
     auto* b = g->addComponent<engine::Button>();
-    label("Text", g, caption);
+    if (!caption.empty()) label("Text", g, caption);
     return b;
 }
 
@@ -55,4 +55,4 @@ engine::Toggle* toggle(const std::string& name, engine::GameObject* parent, cons
     return t;
 }
 
-}  // namespace app::widgets
+}  // namespace engine::widgets
