@@ -97,8 +97,8 @@ engine::Routine Crypto::PostRedeem(std::string Id, std::string Token, std::strin
         engine::Log::error("Error: " + (state.errorText.empty() ? "HTTP " + std::to_string(state.status)
                                                                 : state.errorText));
     };
-    request.onBody = [](const std::string& body) {
-        engine::Log::info("Response WithdrawalLog : " + RedactForLog(body));
+    request.onBody = [](const std::string& body, const engine::json::Value* parsed) {
+        engine::Log::info("Response WithdrawalLog : " + RedactForLog(body, parsed));
     };
     request.onSuccess = [self = engine::makeHandle(this)](PaymentData& reply) {
         Crypto* panel = self.get();

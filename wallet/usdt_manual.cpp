@@ -53,8 +53,8 @@ engine::Routine USDTManual::API_GETQR() {
     EngineRequest<GetQRApiResponse_USDT> request;
     request.url = Configuration::USDT_Get_QR;
     request.form = {{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-    request.onBody = [](const std::string& body) {
-        engine::Log::info("Res_Value + addcashgetQR: " + RedactForLog(body));
+    request.onBody = [](const std::string& body, const engine::json::Value* parsed) {
+        engine::Log::info("Res_Value + addcashgetQR: " + RedactForLog(body, parsed));
     };
     auto use = [self = engine::makeHandle(this)](GetQRApiResponse_USDT& reply) {
         USDTManual* panel = self.get();
@@ -115,8 +115,8 @@ engine::Routine USDTManual::API_AddCash() {
                     {"ss_image", cache ? cache->base64forimgeforusdt : std::string()},
                     {"token", Configuration::GetToken()},
                     {"type", "USDT"}};
-    request.onBody = [](const std::string& body) {
-        engine::Log::info("Res_Value + API_AddCash: " + RedactForLog(body));
+    request.onBody = [](const std::string& body, const engine::json::Value* parsed) {
+        engine::Log::info("Res_Value + API_AddCash: " + RedactForLog(body, parsed));
     };
     auto answered = [self = engine::makeHandle(this)](UPISuccessResponse_USDT& reply) {
         Toast(reply.code == 200 ? reply.message + kThanks : reply.message);
@@ -140,8 +140,8 @@ engine::Routine USDTManual::API_PurchaseHistory() {
     EngineRequest<PurchaseHistoryResponse_USDT> request;
     request.url = Configuration::purchasehistory;
     request.form = {{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-    request.onBody = [](const std::string& body) {
-        engine::Log::info("Res_Value + API_PurchaseHistory: " + RedactForLog(body));
+    request.onBody = [](const std::string& body, const engine::json::Value* parsed) {
+        engine::Log::info("Res_Value + API_PurchaseHistory: " + RedactForLog(body, parsed));
     };
     auto show = [self = engine::makeHandle(this)](PurchaseHistoryResponse_USDT& reply) {
         USDTManual* panel = self.get();
