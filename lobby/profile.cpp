@@ -16,22 +16,14 @@
 #include "foundation/records/messageprint.h"
 #include "foundation/sprite_manager.h"
 #include "lobby/account_store.h"
+#include "lobby/screen_widgets.h"
 #include "lobby/setting_manager.h"
 
 namespace Quillnet {
 namespace {
 
-void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-void SetText(const engine::Handle<engine::InputField>& field, const std::string& text) {
-    if (auto* f = field.get()) f->setText(text);
-}
-
-void SetSprite(const engine::Handle<engine::Image>& image, const engine::SpriteRef& sprite) {
-    if (auto* i = image.get()) i->setSprite(sprite);
-}
+using screen::SetSprite;
+using screen::SetText;
 
 engine::SpriteRef CachedProfileImage() {
     if (SpriteManager* cache = SpriteManager::Instance.get()) return cache->profile_image;
@@ -168,6 +160,7 @@ engine::Task<void> Profile::PostUserSetting(std::string url) {
     UserSettingOutPuts reply = co_await Backend().Post<UserSettingOutPuts>(std::move(url), std::move(form));
     engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
     SetUserProfileDetails();
+    FillDetailsForms();
 }
 
 void Profile::logout() {
