@@ -1,6 +1,7 @@
 #include "app/scenes/account_scenes.h"
 #include "app/scenes/history_panel.h"
 #include "app/scenes/home_panels.h"
+#include "app/scenes/wallet_panels.h"
 #include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
@@ -73,6 +74,7 @@ void buildHomePage(engine::Scene&) {
     Quillnet::GameHistory* history = buildHistoryPanel(canvas);
     opens(w::button("History", header, "History"), profile, history->gameObject(), true);
 
+    buildWalletPanels(canvas, profile);
     buildHomeBanners(canvas, profile);
     buildHomeGames(canvas, profile, history);
     buildHomeNotifications(canvas, header);
