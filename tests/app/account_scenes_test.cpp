@@ -80,6 +80,9 @@ TEST_F(AccountScenes, TheLoginScriptEndsOnTheHomeScreenWithTheBalanceShown) {
     Session s = run("", std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/login.txt");
     ASSERT_EQ(s.code, 0) << s.err << s.out;
     EXPECT_THAT(s.out, HasSubstr("scene: HomePage (2)"));
+    // The scene loader's popup, in the login scene's window layer, fills its bar before the lobby shows.
+    EXPECT_THAT(s.out, HasSubstr("bar Windows/LoadingPopup(Clone)/Panel/Bar: 0.04"));
+    EXPECT_THAT(s.out, HasSubstr("bar Windows/LoadingPopup(Clone)/Panel/Bar: 1"));
     EXPECT_THAT(s.out, HasSubstr("label Canvas/Header/Wallet: \"1000.00\""));
     EXPECT_THAT(s.out, HasSubstr("label Canvas/Header/Name: \"Sandbox Player\""));
     EXPECT_THAT(s.out, HasSubstr("type Canvas/LoginPanel/Password <hidden>"));
