@@ -33,7 +33,9 @@ void buildStartupScene(engine::Scene&) {
     attachLoadingPopup(service<Spinwell::SceneLoader>("SceneLoader"));
     service<Quillnet::AudioManager>("AudioManager");
     service<Quillnet::ImageUtil>("ImageUtil");
-    service<Quillnet::SpriteManager>("SpriteManager");
+    // The avatar picker names its tiles from the cache's list, one name per avatar picture.
+    service<Quillnet::SpriteManager>("SpriteManager")->avatar_name = {"Avatar1", "Avatar2", "Avatar3", "Avatar4",
+                                                                      "Avatar5", "Avatar6", "Avatar7", "Avatar8"};
 
     engine::GameObject* root = engine::widgets::canvas();
     engine::widgets::label("Title", root, "Loading");
