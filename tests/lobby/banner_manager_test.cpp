@@ -53,6 +53,9 @@ TEST_F(BannerManagerTest, EveryEnableRebuildsOneTilePerCachedBannerInOrder) {
 
 TEST_F(BannerManagerTest, TheScrollGoesBackToTheStartAfterAFifthOfASecond) {
     auto& lobby = openLobby();
+    // The reset of the strip made when the component was created has passed.
+    clock.advance(0.3f);
+    EXPECT_EQ(lobby.bannerScroll->verticalNormalizedPosition(), 0.0f);
     lobby.bannerScroll->setVerticalNormalizedPosition(1.0f);
     lobby.banners->setEnabled(true);
     clock.advance(0.15);
