@@ -3,11 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "app/console.h"
-#include "tests/foundation/app_fixture.h"
+#include "tests/app/shipped_script.h"
 
 namespace {
 
@@ -15,22 +13,9 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(SlotKitScene, TheScriptOpensTheWindowByTouchAndAnswersItsMessageBox) {
-    testsupport::Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    testsupport::TempFolder data;
-    engine::LogCapture log;
-    testsupport::resetDeviceServices();
-
-    app::ConsoleOptions options;
-    options.virtualClock = true;
-    options.dataDir = data.path();
-    options.defaultWaitSeconds = 20;
-    options.script = std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/slot-kit.txt";
-    std::istringstream in;
-    std::ostringstream out, err;
-    ASSERT_EQ(app::runConsole(options, in, out, err), 0) << err.str() << out.str();
-
-    const std::string printed = out.str();
+    testsupport::ShippedScript run("slot-kit.txt");
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    const std::string& printed = run.out;
     EXPECT_THAT(printed, HasSubstr("touch Info: at (960, 324)"));
     EXPECT_THAT(printed, HasSubstr("label Windows/InfoWindow(Clone)/Panel/Title: \"Pay table\""));
     EXPECT_THAT(printed, HasSubstr("label Windows/MessageBox(Clone)/Panel/Message: \"Close the pay table?\""));
