@@ -22,7 +22,7 @@ using ::testing::HasSubstr;
 
 testsupport::SandboxOptions pacedTable() {
     testsupport::SandboxOptions o;
-    o.extraArgs = {"--table-pace", "200"};
+    o.extraArgs = {"--table-pace", "100"};
     return o;
 }
 

@@ -517,3 +517,34 @@ TEST_F(TableParts, DisconnectClosesFirstAndGoesToTheLobbyWhileDisconnLeavesItOpe
 }
 
 }  // namespace
+
+namespace {
+
+class GoneTable : public TableTest {};
+
+// Replies, tweens and routines that come after the table is gone do nothing.
+TEST_F(GoneTable, NothingRunsAfterTheTableLeavesMidBetAndMidRound) {
+    auto& t = openTable();
+    timer("9");
+    sandbox.script("/api/AnderBahar/place_bet", {{"delayMs", 300}});
+    tapChip("50");
+    tapSide(0);
+    timer("1");
+    rawStatus(statusText("5001", "1", "0", kFiveCards));
+    clock.advance(2.3f);  // the deal is under way
+    ASSERT_FALSE(t.cardsRotateList.empty());
+    engine::SceneManager::loadScene("HomePage");
+    clock.step(2);
+    ASSERT_FALSE(table.exists());
+    ASSERT_TRUE(until([&] { return betRequests() == 1; }));
+    settle();
+    clock.advance(10.0f);
+    // The bet went through on the server, but nothing of the gone table wrote the store.
+    EXPECT_EQ(store().getString("wallet"), "300.00");
+    EXPECT_EQ(ledgerWallet(), "250.00");
+    EXPECT_FALSE(log.contains("MissingReference"));
+    EXPECT_FALSE(log.contains("round result"));
+    EXPECT_TRUE(until([&] { return players()["players"] == 0; }));
+}
+
+}  // namespace
