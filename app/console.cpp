@@ -10,6 +10,7 @@
 #include "app/screen_printer.h"
 #include "app/widget_view.h"
 #include "engine/core/application.h"
+#include "engine/core/engine_run.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/scene.h"
 #include "engine/core/virtual_clock.h"
@@ -188,6 +189,8 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
 }
 
 int runMain(int argc, char** argv) {
+    // The engine is torn down in its fixed order when the run ends, however it ends.
+    engine::EngineRun run;
     ConsoleOptions options;
     auto usage = [&](std::ostream& os) {
         os << "usage: " << (argc > 0 ? argv[0] : "quillnet")

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/engine_run.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/sio/socket_io.h"
 
@@ -53,6 +54,7 @@ std::string printable(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::EngineRun run;
     std::string url;
     std::string nsp;
     engine::SioOptions options;

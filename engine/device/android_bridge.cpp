@@ -1,5 +1,7 @@
 #include "engine/device/android_bridge.h"
 
+#include "engine/core/detail/engine_state.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/device/system.h"
 
 namespace engine::device {
@@ -33,7 +35,11 @@ void AndroidActivity::reset() {
 }
 
 AndroidBridge& AndroidBridge::instance() {
-    static AndroidBridge bridge;
+    static AndroidBridge& bridge = [] () -> AndroidBridge& {
+        auto& made = detail::EngineState::adopt(new AndroidBridge);
+        ResetHooks::join("device: android bridge", [&made] { made.reset(); });
+        return made;
+    }();
     return bridge;
 }
 

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/frame_loop.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -14,15 +16,18 @@ constexpr std::size_t kKeys = static_cast<std::size_t>(KeyCode::Tab) + 1;
 
 // The frame in which each key was last down (0: never). A press made during frame N, or between
 // frames N and N + 1, is down in frame N + 1. Frame counts start again after an engine reset, so
-// presses of an earlier run are forgotten then.
+// presses of an earlier run are forgotten then (the "input" reset hook).
+struct KeyFrames {
+    std::array<int, kKeys> frames{};
+};
+
 std::array<int, kKeys>& downFrames() {
-    static std::array<int, kKeys> frames{};
-    static std::uint64_t resets = FrameLoop::resetCount();
-    if (resets != FrameLoop::resetCount()) {
-        resets = FrameLoop::resetCount();
-        frames.fill(0);
-    }
-    return frames;
+    static KeyFrames& keys = []() -> KeyFrames& {
+        auto& k = detail::EngineState::slot<KeyFrames>();
+        ResetHooks::join("input", [&k] { k.frames.fill(0); });
+        return k;
+    }();
+    return keys.frames;
 }
 
 int downFrame(KeyCode key) {

@@ -13,5 +13,7 @@ void resetRoutines();
 void resetTasks();
 // Application flags (application.cpp).
 void resetApplication();
+// Marks the frame in progress as over (the teardown after an exception left one half run).
+void leaveFrame();
 
 }  // namespace engine::detail
