@@ -2,6 +2,7 @@
 
 #include "app/scenes/account_scenes.h"
 #include "app/scenes/startup_scene.h"
+#include "app/scenes/table_scene.h"
 #include "engine/core/scene.h"
 
 namespace app {
@@ -11,6 +12,7 @@ const std::vector<SceneEntry>& buildList() {
         {"Start", &buildStartupScene},
         {"LoginRegister", &buildLoginRegister},
         {"HomePage", &buildHomePage},
+        {"AndarBahar", &buildAndarBahar},
     };
     return scenes;
 }

@@ -25,6 +25,8 @@ APIManager& Backend() {
 engine::Task<std::string> APIManager::Send(BodyKind kind, std::string url, FormData formData, std::string token,
                                            std::string_view replyType) {
     CommonUtil::CheckLog("url " + url);
+    // A reply may echo the form: what was sent as a secret is masked in any reply text logged.
+    const std::vector<std::string> sentSecrets = SecretValues(formData);
     engine::HttpRequest request;
     if (kind == BodyKind::Form) {
         std::vector<engine::HttpField> fields;
@@ -45,7 +47,7 @@ engine::Task<std::string> APIManager::Send(BodyKind kind, std::string url, FormD
     if (!response.isSuccess()) {
         CommonUtil::CheckLog(engine::formatInvariant("Server sent an error: {0}-{1}", response.status, response.statusText));
         // The reply text may carry tokens (the user's own, or a whole profile row): those are masked.
-        CommonUtil::CheckLog("Server sent an error: " + RedactForLog(response.body));
+        CommonUtil::CheckLog("Server sent an error: " + RedactForLog(response.body, sentSecrets));
         throw RequestFailed(engine::formatInvariant("request to {0} answered {1}", url, response.status));
     }
     CommonUtil::CheckLog("Res_CheckResponse: " + typeName);

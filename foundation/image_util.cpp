@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/crypto/base64.h"
 #include "engine/device/gallery.h"
+#include "engine/media/image_codec.h"
 #include "engine/media/texture.h"
 #include "engine/net/http/http_request.h"
 #include "foundation/app_http.h"
@@ -73,8 +74,17 @@ std::optional<Pick> loadPicked(const std::string& path) {
         }
         std::ifstream in(path, std::ios::binary);
         if (!in) throw std::runtime_error("the file cannot be read");
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Bounded like a downloaded picture: at most one byte more than the limit is ever read.
+        std::vector<std::uint8_t> bytes(ImageUtil::kMaxImageBytes + 1);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (in.bad()) throw std::runtime_error("the file cannot be read");
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > ImageUtil::kMaxImageBytes)
+            throw std::runtime_error("the file is larger than " + std::to_string(ImageUtil::kMaxImageBytes) +
+                                     " bytes");
+        // A picture too large to decode ends the pick, as a download of it would.
+        if (auto info = engine::probeImage(bytes))
+            if (auto refusal = engine::overLimits(*info)) throw std::runtime_error(*refusal);
         // A file that does not decode keeps the small blank texture, as the platform's loader does.
         auto texture = std::make_shared<engine::Texture2D>(2, 2);
         std::string why;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/json/value.h"
+#include "engine/net/http/http_request.h"
 #include "foundation/configuration.h"
 
 namespace Quillnet {
@@ -68,10 +69,29 @@ void write(std::string& out, const engine::json::Value& v, bool secret) {
     }
 }
 
-void maskAll(std::string& text, const std::string& secret) {
-    if (secret.size() < 8) return;  // too short to tell from ordinary text
+void maskAll(std::string& text, std::string_view secret, std::size_t minimum = 8) {
+    if (secret.empty() || secret.size() < minimum) return;  // too short to tell from ordinary text
     for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMask.size()))
         text.replace(at, secret.size(), kMask);
+}
+
+// What the request sent may come back as typed, form-encoded or inside a JSON text.
+void maskSent(std::string& text, const std::string& secret) {
+    std::string quoted;
+    engine::json::appendString(quoted, secret);
+    // Longest spelling first, so a shorter one never leaves part of a longer one behind.
+    std::vector<std::string> forms{quoted.substr(1, quoted.size() - 2), engine::urlEncodeFormComponent(secret), secret};
+    std::sort(forms.begin(), forms.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    for (const std::string& form : forms) maskAll(text, form, 1);
+}
+
+// Cuts a long text at a character boundary and says how long it was.
+void bound(std::string& text, std::size_t fullLength) {
+    if (text.size() <= kLogTextLimit) return;
+    std::size_t cut = kLogTextLimit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    text.resize(cut);
+    text += "... (" + std::to_string(fullLength) + " bytes)";
 }
 
 }  // namespace
@@ -85,15 +105,23 @@ bool IsSecretKey(std::string_view key) {
     return false;
 }
 
-std::string RedactForLog(std::string_view text) {
+std::string RedactForLog(std::string_view text, const std::vector<std::string>& sentSecrets) {
+    const std::optional<engine::json::Value> parsed = engine::json::parse(text);
+    return RedactForLog(text, parsed ? &*parsed : nullptr, sentSecrets);
+}
+
+std::string RedactForLog(std::string_view text, const engine::json::Value* parsed,
+                         const std::vector<std::string>& sentSecrets) {
     std::string out;
-    if (auto parsed = engine::json::parse(text)) {
+    if (parsed) {
         write(out, *parsed, false);
     } else {
         out.assign(text);
     }
+    for (const std::string& secret : sentSecrets) maskSent(out, secret);
     maskAll(out, Configuration::ApiToken());
     maskAll(out, Configuration::GetToken());
+    bound(out, text.size());
     return out;
 }
 

@@ -17,8 +17,11 @@ void OpenPopup::onEnable() {
     engine::Tweens::delayedCall(
         kSeconds,
         [self] {
+            // The whole opening runs in real time: a paused game (time scale 0) still shows its popups.
             if (engine::Transform* t = self.get())
-                engine::Tweens::scale(t, engine::Vector3::one(), kSeconds).setEase(engine::Ease::OutBack);
+                engine::Tweens::scale(t, engine::Vector3::one(), kSeconds)
+                    .setEase(engine::Ease::OutBack)
+                    .setIgnoreTimeScale();
         },
         transform())
         .setIgnoreTimeScale();

@@ -1,6 +1,5 @@
 #include "foundation/sprite_atlas_manager.h"
 
-#include <type_traits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -22,11 +21,9 @@ void SpriteAtlasManager::CollectTargets() {
     targetImages.clear();
     for (engine::Image* image : engine::findObjectsOfType<engine::Image>(true))
         if (image->sprite()) targetImages.emplace_back(image);
-    if constexpr (!std::is_same_v<SpriteRendererTarget, engine::Image>) {
-        targetRenderers.clear();
-        for (SpriteRendererTarget* r : engine::findObjectsOfType<SpriteRendererTarget>(true))
-            if (r->sprite()) targetRenderers.emplace_back(r);
-    }
+    targetRenderers.clear();
+    for (engine::SpriteRenderer* r : engine::findObjectsOfType<engine::SpriteRenderer>(true))
+        if (r->sprite()) targetRenderers.emplace_back(r);
 }
 
 void SpriteAtlasManager::ClearTargetImages() {
@@ -42,7 +39,7 @@ void SpriteAtlasManager::AssignSpritesByPosition() {
 void SpriteAtlasManager::CopyRendererSprites() {
     sprite.clear();
     for (std::size_t i = 0; i < targetRenderers.size(); ++i) {
-        SpriteRendererTarget* r = targetRenderers[i].get();
+        engine::SpriteRenderer* r = targetRenderers[i].get();
         if (!r || !r->sprite()) continue;
         sprite.push_back(r->sprite());
         r->gameObject()->setName(r->sprite()->name);

@@ -16,7 +16,7 @@ class SpriteAtlasManager : public engine::Component {
 public:
     std::shared_ptr<engine::SpriteAtlas> spriteAtlas;
     std::vector<engine::Handle<engine::Image>> targetImages;
-    std::vector<engine::Handle<SpriteRendererTarget>> targetRenderers;
+    std::vector<engine::Handle<engine::SpriteRenderer>> targetRenderers;
     // The sprites whose names select the atlas entries.
     std::vector<SpriteRef> sprite;
     std::shared_ptr<SpriteCache> spriteCache = std::make_shared<SpriteCache>();

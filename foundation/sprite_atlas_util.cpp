@@ -71,7 +71,7 @@ void SpriteAtlasUtil::ClearCache() {
 std::size_t SpriteAtlasUtil::CacheSize() { return cachedSprites().size(); }
 
 engine::Task<void> SpriteAtlasUtil::Assign(std::vector<engine::Handle<engine::Image>> targetImages,
-                                           std::vector<engine::Handle<SpriteRendererTarget>> targetRenderers,
+                                           std::vector<engine::Handle<engine::SpriteRenderer>> targetRenderers,
                                            std::vector<SpriteRef> sprites, std::shared_ptr<SpriteCache> spriteCache,
                                            std::shared_ptr<engine::SpriteAtlas> atlas) {
     if (targetImages.empty() && targetRenderers.empty()) {

@@ -9,7 +9,7 @@
 #include "engine/core/task.h"
 #include "engine/media/sprite.h"
 #include "engine/ui/graphic.h"
-#include "foundation/sprite_renderer_target.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace Quillnet {
 
@@ -29,7 +29,7 @@ public:
     // name: images first, renderers when no image has the name. Sprites come from `spriteCache`,
     // else from LoadSprite (then kept in `spriteCache`).
     static engine::Task<void> Assign(std::vector<engine::Handle<engine::Image>> targetImages,
-                                     std::vector<engine::Handle<SpriteRendererTarget>> targetRenderers,
+                                     std::vector<engine::Handle<engine::SpriteRenderer>> targetRenderers,
                                      std::vector<SpriteRef> sprites, std::shared_ptr<SpriteCache> spriteCache,
                                      std::shared_ptr<engine::SpriteAtlas> atlas);
 };

@@ -30,7 +30,8 @@ void SpriteManager::SetProfile() {
     startTask(UpdateData(Configuration::GetId(), Configuration::GetToken()), "profile refresh");
 }
 
-engine::Task<void> SpriteManager::UpdateData(std::string id, std::string token) {
+engine::Task<SpriteManager::RefreshAnswer> SpriteManager::UpdateData(std::string id, std::string token,
+                                                                     bool changeSceneOn411) {
     engine::Handle<SpriteManager> self(this);
     const std::uint64_t session = sessionGeneration_;
     CommonUtil::CheckLog("+ API-Call + UPDATE Data");
@@ -38,27 +39,29 @@ engine::Task<void> SpriteManager::UpdateData(std::string id, std::string token) 
     LogInOutput = newLogInOutputs{};
     if (!APIManager::Instance) throw RequestFailed("no backend client for the profile refresh");
     newLogInOutputs reply = co_await APIManager::Instance->Post<newLogInOutputs>(Configuration::profile, std::move(form));
-    if (!self) co_return;
+    RefreshAnswer answer{reply.code, reply.message};
+    if (!self) co_return answer;
     if (sessionGeneration_ != session) {
         engine::Log::info("Profile refresh answered after a logout: its answer is dropped");
-        co_return;
+        co_return answer;
     }
     LogInOutput = std::move(reply);
-    const int code = LogInOutput.code;
-    if (code == 200) {
+    if (answer.code == 200) {
         const std::string banner = LogInOutput.notification_image;
         co_await DownloadProfileImage();
-        if (!self || sessionGeneration_ != session) co_return;
+        if (!self || sessionGeneration_ != session) co_return answer;
         co_await GetBannerImage(banner);
         if (self && sessionGeneration_ == session) PostUserSetting(Configuration::Usersetting);
-    } else if (code == 411) {
+    } else if (answer.code == 411) {
         CommonUtil::CheckLog("Already Login Somewhere Devices");
         ClearUserData();
+        if (!changeSceneOn411) co_return answer;
         if (LoaderUtil* loader = LoaderUtil::instance.get())
             loader->LoadScene("LoginRegister");
         else
             (void)engine::SceneManager::loadSceneAsync("LoginRegister");
     }
+    co_return answer;
 }
 
 engine::Task<void> SpriteManager::DownloadProfileImage() {

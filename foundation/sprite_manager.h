@@ -39,11 +39,18 @@ public:
     // The reply of this cache's last profile request.
     newLogInOutputs LogInOutput;
 
+    // What a profile refresh was answered.
+    struct RefreshAnswer {
+        int code = 0;
+        std::string message;
+    };
+
     // UpdateData with the stored "id" and "token", not awaited.
     void SetProfile();
-    // The profile refresh; fails when the profile request fails. Code 411 sends the user to
-    // "LoginRegister" (the store is kept; the user's pictures and upload texts are cleared).
-    engine::Task<void> UpdateData(std::string id, std::string token);
+    // The profile refresh; fails when the profile request fails. Code 411 clears the user's
+    // pictures and upload texts and, with `changeSceneOn411`, sends the user to "LoginRegister"
+    // (the store is kept); a caller that decides for itself (the login) passes false.
+    engine::Task<RefreshAnswer> UpdateData(std::string id, std::string token, bool changeSceneOn411 = true);
     // The stored "profile_pic" into profile_image (a stored text that is not a file name is left alone).
     engine::Task<void> DownloadProfileImage();
     // The welcome banner picture into welcome_app_banner.

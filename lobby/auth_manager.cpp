@@ -1,5 +1,6 @@
 #include "lobby/auth_manager.h"
 
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -55,6 +56,29 @@ void LoadLobby() {
 
 }  // namespace
 
+class AuthManager::FlowGuard {
+public:
+    FlowGuard(AuthManager* owner, bool InFlight::*flag) : owner_(owner), flag_(flag) {}
+    ~FlowGuard() {
+        if (AuthManager* a = owner_.get()) a->inFlight_.*flag_ = false;
+    }
+    FlowGuard(const FlowGuard&) = delete;
+    FlowGuard& operator=(const FlowGuard&) = delete;
+
+private:
+    engine::Handle<AuthManager> owner_;
+    bool InFlight::*flag_;
+};
+
+bool AuthManager::beginFlow(bool InFlight::*flag, const char* flow) {
+    if (inFlight_.*flag) {
+        CommonUtil::CheckLog(std::string("+ ") + flow + ": the previous request is still open, this tap is ignored");
+        return false;
+    }
+    inFlight_.*flag = true;
+    return true;
+}
+
 void newLogInDetails::Clear() {
     Quillnet::Clear(PasswordInputfield);
     Quillnet::Clear(MobileInputfield);
@@ -99,10 +123,13 @@ void AuthManager::OnClickLogIn() {
         CommonUtil::ShowToast(*refusal);
         return;
     }
+    if (!beginFlow(&InFlight::login, "login")) return;
     startTask(LogInId(Password, Mobile), "login");
 }
 
 engine::Task<void> AuthManager::LogInId(std::string password, std::string mobile) {
+    inFlight_.login = true;
+    FlowGuard guard(this, &InFlight::login);
     FormData form{{"mobile", std::move(mobile)}, {"password", std::move(password)}};
     newLogInOutputs reply = co_await Backend().Post<newLogInOutputs>(Configuration::LogIn, std::move(form));
     if (reply.code != 200) {
@@ -121,12 +148,12 @@ engine::Task<void> AuthManager::LogInId(std::string password, std::string mobile
     SetActive(LogInDetail.LogInPnl, false);
     LogInDetail.Clear();
 
-    bool refreshed = false;
+    std::optional<SpriteManager::RefreshAnswer> refreshed;
     try {
         SpriteManager* cache = SpriteManager::Instance.get();
         if (!cache) throw RequestFailed("no image cache");
-        co_await cache->UpdateData(Configuration::GetId(), Configuration::GetToken());
-        refreshed = true;
+        // The login decides from its own refresh's answer, not from what else changes scenes.
+        refreshed = co_await cache->UpdateData(Configuration::GetId(), Configuration::GetToken(), false);
     } catch (const std::exception& e) {
         CommonUtil::LogError(std::string("Profile refresh after login failed: ") + e.what());
     }
@@ -135,9 +162,14 @@ engine::Task<void> AuthManager::LogInId(std::string password, std::string mobile
         SetActive(LogInDetail.LogInPnl, true);
         co_return;
     }
-    if (engine::SceneManager::isLoading()) {
-        // The refresh is already changing the scene (signed in on another device): no second change.
-        CommonUtil::CheckLog("+ LogIn: a scene change is under way, the lobby is not opened");
+    if (refreshed->code == 411) {
+        // The new session is already refused: nothing of it stays, and the player is told why.
+        CommonUtil::CheckLog("+ LogIn: the profile refresh answered 411, the session is dropped");
+        auto& s = engine::DeviceStore::instance();
+        s.deleteAll();
+        s.save();
+        SetActive(LogInDetail.LogInPnl, true);
+        CommonUtil::ShowToast(refreshed->message);
         co_return;
     }
     LoadLobby();
@@ -147,9 +179,14 @@ void AuthManager::OnClickClearDatainLogin() { LogInDetail.Clear(); }
 
 // ---- guest entry --------------------------------------------------------------------------------
 
-void AuthManager::OnClickGuest() { startTask(GuestLogin(), "guest entry"); }
+void AuthManager::OnClickGuest() {
+    if (!beginFlow(&InFlight::guest, "guest entry")) return;
+    startTask(GuestLogin(), "guest entry");
+}
 
 engine::Task<void> AuthManager::GuestLogin() {
+    inFlight_.guest = true;
+    FlowGuard guard(this, &InFlight::guest);
     FormData form{{"unique_token", engine::crypto::newUuidV4()}};
     Guest reply = co_await Backend().Post<Guest>(Configuration::guest_register, std::move(form));
     CommonUtil::CheckLog(
@@ -230,10 +267,13 @@ void AuthManager::OnClickSignUp() {
         CommonUtil::ShowToast(*refusal);
         return;
     }
+    if (!beginFlow(&InFlight::sendOtp, "send OTP")) return;
     startTask(PostUserSendOtp(Mobile, "register"), "send OTP");
 }
 
 engine::Task<void> AuthManager::PostUserSendOtp(std::string mobile, std::string type) {
+    inFlight_.sendOtp = true;
+    FlowGuard guard(this, &InFlight::sendOtp);
     if (!OtpManager::Instance) {
         CommonUtil::LogError("No OTP holder on this scene");
         co_return;
@@ -262,6 +302,7 @@ void AuthManager::OnClickOtp() {
         CommonUtil::ShowToast(*refusal);
         return;
     }
+    if (!beginFlow(&InFlight::signUp, "registration")) return;
     startTask(PostSignup(Name, Mobile, Password, "register", Otp_id, otp, QUILLNET_PRODUCT_NAME, Referral),
               "registration");
 }
@@ -269,6 +310,8 @@ void AuthManager::OnClickOtp() {
 engine::Task<void> AuthManager::PostSignup(std::string name, std::string mobile, std::string password,
                                            std::string type, std::string otpId, std::string otp, std::string app,
                                            std::string referralCode) {
+    inFlight_.signUp = true;
+    FlowGuard guard(this, &InFlight::signUp);
     FormData form{{"name", std::move(name)},
                   {"mobile", std::move(mobile)},
                   {"password", std::move(password)},
@@ -310,10 +353,13 @@ void AuthManager::forgotpassword(engine::InputField* mobileField) {
         CommonUtil::ShowToast(*refusal);
         return;
     }
+    if (!beginFlow(&InFlight::forgot, "forgot password")) return;
     startTask(ForgotPassword(mobile), "forgot password");
 }
 
 engine::Task<void> AuthManager::ForgotPassword(std::string mobile) {
+    inFlight_.forgot = true;
+    FlowGuard guard(this, &InFlight::forgot);
     FormData form{{"mobile", mobile}};
     OTP reply = co_await Backend().Post<OTP>(Configuration::Forgot, std::move(form));
     CommonUtil::CheckLog(
@@ -335,9 +381,14 @@ engine::Task<void> AuthManager::ForgotPassword(std::string mobile) {
     SetActive(password_panel, false);
 }
 
-void AuthManager::clickreset() { startTask(ResetPassword(), "password reset"); }
+void AuthManager::clickreset() {
+    if (!beginFlow(&InFlight::reset, "password reset")) return;
+    startTask(ResetPassword(), "password reset");
+}
 
 engine::Task<void> AuthManager::ResetPassword() {
+    inFlight_.reset = true;
+    FlowGuard guard(this, &InFlight::reset);
     FormData form{{"otp", otp_text ? otp_text->text() : std::string()},
                   {"otp_id", std::to_string(otp_id)},
                   {"mobile", number_otp ? number_otp->text() : std::string()},

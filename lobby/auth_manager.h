@@ -109,7 +109,17 @@ protected:
     void onEnable() override;
 
 private:
+    // A flow's own request in flight: a second submit of the same flow is ignored, so a double tap
+    // never makes two accounts, two sessions or two scene changes.
+    struct InFlight {
+        bool login = false, guest = false, sendOtp = false, signUp = false, forgot = false, reset = false;
+    };
+    // Clears one flag of `inFlight_` when the flow ends, however it ends.
+    class FlowGuard;
+    bool beginFlow(bool InFlight::*flag, const char* flow);
+
     engine::Handle<engine::GameObject> animatingPanel_;
+    InFlight inFlight_;
 };
 
 }  // namespace Quillnet

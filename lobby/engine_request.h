@@ -7,7 +7,7 @@
 //         EngineRequest<Wallet> request;
 //         request.url = Configuration::wallet;
 //         request.form = {{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-//         request.onBody = [](const std::string& body) { engine::Log::info("Res_Value + GetWallet: " + body); };
+//         request.onBody = [](const std::string& body, const engine::json::Value* parsed) { ... };
 //         request.onSuccess = [this](Wallet& reply) { ... };
 //         request.onRefusal = [](Wallet&, const std::string& error) { ... };
 //         co_await RunEngineRequest(std::move(request));
@@ -52,8 +52,9 @@ template <class Reply>
 struct EngineRequest {
     std::string url;                      // whole address
     std::vector<engine::HttpField> form;  // in the order given
-    // The answer's body, before it is read (the flow's own log line).
-    std::function<void(const std::string& body)> onBody;
+    // The answer's body, before it is read into the record (the flow's own log line); `parsed` is
+    // the body as parsed once for both, null when it is not JSON.
+    std::function<void(const std::string& body, const engine::json::Value* parsed)> onBody;
     std::function<void(Reply& reply)> onSuccess;
     // Any code but 200; the error text is the transport's (empty after an answer).
     std::function<void(Reply& reply, const std::string& errorText)> onRefusal;
@@ -84,8 +85,11 @@ engine::Routine RunEngineRequest(EngineRequest<Reply> request) {
         if (request.onTransportFailure) request.onTransportFailure(*state);
         co_return;
     }
-    if (request.onBody) request.onBody(response.body);
-    auto read = engine::json::readRecord<Reply>(response.body);
+    std::string parseError;
+    const std::optional<engine::json::Value> parsed = engine::json::parse(response.body, &parseError);
+    if (request.onBody) request.onBody(response.body, parsed ? &*parsed : nullptr);
+    auto read = parsed ? engine::json::readRecord<Reply>(*parsed)
+                       : engine::json::ReadResult<Reply>{std::nullopt, std::move(parseError)};
     if (!read) {
         state->outcome = EngineRequestState::Outcome::Unreadable;
         detail::LogUnreadableEngineReply(request.url, engine::json::recordName<Reply>(), read.error);

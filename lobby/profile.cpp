@@ -16,22 +16,14 @@
 #include "foundation/records/messageprint.h"
 #include "foundation/sprite_manager.h"
 #include "lobby/account_store.h"
+#include "lobby/screen_widgets.h"
 #include "lobby/setting_manager.h"
 
 namespace Quillnet {
 namespace {
 
-void SetText(const engine::Handle<engine::Text>& label, const std::string& text) {
-    if (auto* l = label.get()) l->setText(text);
-}
-
-void SetText(const engine::Handle<engine::InputField>& field, const std::string& text) {
-    if (auto* f = field.get()) f->setText(text);
-}
-
-void SetSprite(const engine::Handle<engine::Image>& image, const engine::SpriteRef& sprite) {
-    if (auto* i = image.get()) i->setSprite(sprite);
-}
+using screen::SetSprite;
+using screen::SetText;
 
 engine::SpriteRef CachedProfileImage() {
     if (SpriteManager* cache = SpriteManager::Instance.get()) return cache->profile_image;
@@ -71,7 +63,8 @@ void Profile::awake() { SetSprite(profilepic, CachedProfileImage()); }
 
 void Profile::onEnable() {
     SetUserProfileDetails();
-    startTask(UpdateData(Configuration::GetId(), Configuration::GetToken()), "profile load");
+    // Not bound to this screen: its 411 must sign out even if the screen is gone by then.
+    engine::startTask(UpdateData(Configuration::GetId(), Configuration::GetToken()), "profile load");
 }
 
 void Profile::SetUserProfileDetails() {
@@ -94,20 +87,43 @@ void Profile::SetUserProfileDetails() {
 }
 
 engine::Task<void> Profile::UpdateData(std::string userId, std::string token) {
+    return LoadProfile(engine::makeHandle(this), std::move(userId), std::move(token));
+}
+
+engine::Task<void> Profile::LoadProfile(engine::Handle<Profile> self, std::string userId, std::string token) {
     CommonUtil::CheckLog("+ API-Call + profile");
+    const std::string sentToken = token;
     FormData form{{"fcm", Configuration::getFCMToken()},
                   {"app_version", "1"},
                   {"id", std::move(userId)},
                   {"token", std::move(token)}};
-    LogInOutput = newLogInOutputs{};
+    if (Profile* home = self.get()) home->LogInOutput = newLogInOutputs{};
     newLogInOutputs reply = co_await Backend().Post<newLogInOutputs>(Configuration::profile, std::move(form));
-    LogInOutput = reply;
+    if (Profile* home = self.get()) home->LogInOutput = reply;
     if (reply.code == 411) {
-        // Signed in on another device: this one signs out.
-        logout();
+        // Signed in on another device: this one signs out. A session started since is not this one's.
+        if (Configuration::GetToken() != sentToken) {
+            engine::Log::info("Profile answer 411 for a session that has ended: dropped");
+            co_return;
+        }
+        if (Profile* home = self.get()) {
+            home->logout();
+        } else {
+            ClearSession();
+            Configuration::StoreSoundDefaults();
+            // The image cache's own 411 may have brought the login scene already.
+            if (engine::SceneManager::activeSceneName() != "LoginRegister" && !engine::SceneManager::isLoading()) {
+                if (LoaderUtil::instance)
+                    LoaderUtil::instance->LoadScene("LoginRegister");
+                else
+                    (void)engine::SceneManager::loadSceneAsync("LoginRegister");
+            }
+        }
         CommonUtil::ShowToast(reply.message);
         co_return;
     }
+    Profile* home = self.get();
+    if (!home) co_return;  // the screen is gone: nothing more of this answer is used
     if (reply.code != 200) {
         CommonUtil::ShowToast(reply.message);
         co_return;
@@ -118,9 +134,9 @@ engine::Task<void> Profile::UpdateData(std::string userId, std::string token) {
     }
     CommonUtil::CheckLog("+ Login Profile Data : " + std::string(engine::json::recordName<UserDatum>()));
     StoreProfile(reply);
-    startTask(GetRandomNotifications(), "simulated players");
-    SetUserProfileDetails();
-    startTask(PostUserSetting(Configuration::Usersetting), "settings load");
+    home->startTask(home->GetRandomNotifications(), "simulated players");
+    home->SetUserProfileDetails();
+    home->startTask(home->PostUserSetting(Configuration::Usersetting), "settings load");
 }
 
 engine::Task<void> Profile::GetRandomNotifications() {
@@ -144,6 +160,7 @@ engine::Task<void> Profile::PostUserSetting(std::string url) {
     UserSettingOutPuts reply = co_await Backend().Post<UserSettingOutPuts>(std::move(url), std::move(form));
     engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
     SetUserProfileDetails();
+    FillDetailsForms();
 }
 
 void Profile::logout() {
@@ -169,7 +186,9 @@ engine::Routine Profile::UpdateWallet() {
     request.url = Configuration::wallet;
     request.form = {{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
     request.state = lastWalletRefresh = std::make_shared<EngineRequestState>();
-    request.onBody = [](const std::string& body) { engine::Log::info("Res_Value + GetWallet: " + RedactForLog(body)); };
+    request.onBody = [](const std::string& body, const engine::json::Value* parsed) {
+        engine::Log::info("Res_Value + GetWallet: " + RedactForLog(body, parsed));
+    };
     // Through a handle: the routine may run on another component than the one it redraws.
     request.onSuccess = [self = engine::makeHandle(this)](Wallet& reply) {
         auto& store = engine::DeviceStore::instance();

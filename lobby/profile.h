@@ -1,14 +1,19 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/task.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/media/texture.h"
 #include "lobby/engine_request.h"
 #include "lobby/records/account_records.h"
 
@@ -54,9 +59,91 @@ public:
     // Where the last wallet refresh started here stands (tests and screens that watch it).
     std::shared_ptr<EngineRequestState> lastWalletRefresh;
 
+    // ---- profile editor, avatar picker and password change (profile_editor.cpp) ----------------
+
+    engine::Handle<engine::InputField> oldpassword, newpassword;
+    engine::Handle<engine::GameObject> ProfilePopup;
+    // The avatar tile template (its button on the tile, its picture on the first child) and the
+    // tiles' parent.
+    engine::Handle<engine::GameObject> avatar;
+    engine::Handle<engine::Transform> content;
+    // Tiles made by the picker; the last tapped avatar's texture and sprite.
+    std::vector<engine::Handle<engine::GameObject>> AvatarReset;
+    std::shared_ptr<engine::Texture2D> texture2d;
+    engine::SpriteRef selectedavatar;
+
+    void PopUpPanelOpen(engine::GameObject* panel);
+    void PopUpPanelClose(engine::GameObject* panel);
+    void OpenTermsAndCondition();
+    void OpenPrivacyAndPolicy();
+    // Checks the name and e-mail inputs, then sends them.
+    void UpdateProfileDetails();
+    // Sends the profile update with the stored name (as after an avatar choice).
+    void SetProfileDetails();
+    // The profile update with this name; on code 200 the name and e-mail are stored.
+    engine::Task<void> PostProfileUpdate(std::string userName);
+    void OnUpdateProfileImageButtonClick(std::string target);
+    void OnClickAvatar();
+    // One tile per avatar picture of the image cache; earlier tiles are destroyed first.
+    void ShowAvatars();
+    void avataringname(engine::GameObject* tile);
+    // Takes the marked avatar as the profile picture and sends it.
+    void confirm();
+    // An uncompressed RGBA copy of the texture; nullptr (and an error line) for none.
+    static std::shared_ptr<engine::Texture2D> ConvertToUncompressed(const std::shared_ptr<engine::Texture2D>& texture);
+    void OnUpdatePassword();
+    engine::Task<void> PostUpdatePassword(std::string oldPassword, std::string newPassword);
+    void ResetFieldUpdatePassword();
+
+    // ---- bank, crypto and KYC details (profile_details.cpp) ------------------------------------
+
+    engine::Handle<engine::InputField> IFSCCode, account_number, account_holder_name, bank_name;
+    engine::Handle<engine::GameObject> passbook_logo_img;
+    engine::Handle<engine::Image> passbook_img;
+    engine::Handle<engine::GameObject> bank_selected, bank_panel;
+    engine::Handle<engine::InputField> crypto_address, crypto_wallet_type;
+    engine::Handle<engine::GameObject> crypto_logo_img;
+    engine::Handle<engine::Image> crypto_img;
+    engine::Handle<engine::GameObject> crypto_selected, crypto_panel;
+    engine::Handle<engine::InputField> aadhar_no, pan_no;
+    engine::Handle<engine::GameObject> aadhar_logo_img, pan_logo_img;
+    engine::Handle<engine::Image> aadhar_img, pan_img;
+
+    // 0: the bank tab; anything else: the crypto tab.
+    void SwitchBankAndCrypto(int i);
+    void OnUpdatePassbookImageButtonClick(std::string target);
+    void OnUpdateCryptoImageButtonClick(std::string target);
+    void OnUpdateAadharImageButtonClick(std::string target);
+    void OnUpdatePanImageButtonClick(std::string target);
+    void OnUpdateBankDetails();
+    void OnUpdateCryptoDetails();
+    void OnUpdate_kyc();
+    engine::Task<void> PostUpdateBankDetails(std::string ifsc_code, std::string acc_holder_name,
+                                             std::string bank_name_text, std::string acc_no,
+                                             std::string base64forimgpassbook);
+    engine::Task<void> PostUpdateCryptoDetails(std::string crypto_address_text, std::string crypto_wallet_type_text,
+                                               std::string base64forimgcrypto);
+    engine::Task<void> PostUpdateKYDetails(std::string aadhar_no_text, std::string aadhar_img_text,
+                                           std::string pan_img_text, std::string pan_no_text);
+    // The prefill from the last profile reply (a form only from a single row), with its stored pictures.
+    void SetBankDetails();
+    void SetCryptoDetails();
+    void SetKYCDetails();
+    // The three prefills in order: what the settings load runs at its end.
+    void FillDetailsForms();
+    engine::Task<void> DownloadPassbookImage();
+    engine::Task<void> DownloadCryptoImage();
+    engine::Task<void> DownloadAadharImage();
+    engine::Task<void> DownloadPanImage();
+
 protected:
     void awake() override;
     void onEnable() override;
+
+private:
+    // The profile request and its handling through a handle: the 411 answer signs out even when
+    // the screen has gone meanwhile (another 411 may already have changed the scene).
+    static engine::Task<void> LoadProfile(engine::Handle<Profile> self, std::string userId, std::string token);
 };
 
 }  // namespace Quillnet

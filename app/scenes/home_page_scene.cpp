@@ -1,5 +1,6 @@
 #include "app/scenes/account_scenes.h"
 #include "app/scenes/history_panel.h"
+#include "app/scenes/home_panels.h"
 #include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
@@ -50,8 +51,12 @@ void buildHomePage(engine::Scene&) {
     profile->phonenumber = w::input("Phone", profilePanel, "Mobile number");
     profile->phonenumber->setInteractable(false);
     profile->profilesettingpic2 = w::image("EditorPicture", profilePanel);
+    buildProfileEditor(profile, profilePanel);
     opens(openProfile, profile, profilePanel, true);
     opens(w::button("Close", profilePanel, "Close"), profile, profilePanel, false);
+    buildDetailsPanel(profile, canvas, header);
+    buildSupportPanel(profile, canvas, header);
+    buildReferPanel(profile, canvas, header);
 
     auto* settingsPanel = w::panel("SettingsPanel", canvas, false);
     settings->musicToggle = w::toggle("Music", settingsPanel, "Music", true);

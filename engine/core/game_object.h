@@ -57,6 +57,14 @@ public:
     Transform* transform() const { return transform_; }
     Scene* scene() const { return scene_; }
 
+    // A label for finding objects by role ("MainCamera"); "Untagged" unless set.
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    // Layer 0..31, matched against the bit masks of queries (physics, cameras); 0 by default.
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     // Runs onEnable/onDisable (and first-time awake) down the hierarchy on real transitions.
@@ -103,6 +111,8 @@ private:
     void visit(bool includeInactive, F&& f) const;
 
     std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;

@@ -15,6 +15,8 @@ namespace detail {
 GameObject* Lifecycle::copyTree(const GameObject* src, Transform* parent, Remap& map,
                                 std::vector<Component*>& copies) {
     GameObject* g = GameObject::create(src->name_, parent);
+    g->tag_ = src->tag_;
+    g->layer_ = src->layer_;
     g->activeSelf_ = src->activeSelf_;
     g->activeInHierarchy_ = g->activeSelf_ && (g->parent_ ? g->parent_->activeInHierarchy_ : true);
     const Transform* st = src->transform_;

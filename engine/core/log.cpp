@@ -41,6 +41,29 @@ std::string failureText(std::string_view where) {
     return text;
 }
 
+std::string printableLine(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0xF]);
+        } else {
+            out.push_back(ch);
+        }
+    }
+    return out;
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
     Sink sink;
@@ -51,7 +74,8 @@ void Log::write(LogLevel level, std::string_view text) {
     if (sink) {
         sink(line);
     } else {
-        std::fprintf(stderr, "[%s] %s\n", levelName(level), line.text.c_str());
+        const std::string printed = std::string("[") + levelName(level) + "] " + printableLine(line.text) + "\n";
+        std::fwrite(printed.data(), 1, printed.size(), stderr);
     }
 }
 

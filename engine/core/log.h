@@ -36,6 +36,10 @@ public:
 // throw of any type escapes into the frame loop.
 std::string failureText(std::string_view where);
 
+// `text` fit for one terminal line: line breaks, tabs, other control bytes and DEL become \n, \r,
+// \t or \xHH, so text from a server can neither drive the terminal nor forge or cut a line.
+std::string printableLine(std::string_view text);
+
 // Records every line written while it lives (tests). Nested captures each see all lines.
 class LogCapture {
 public:

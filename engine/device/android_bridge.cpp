@@ -1,5 +1,7 @@
 #include "engine/device/android_bridge.h"
 
+#include <utility>
+
 #include "engine/core/detail/engine_state.h"
 #include "engine/core/reset_hooks.h"
 #include "engine/device/system.h"
@@ -20,8 +22,12 @@ void AndroidActivity::setVolumeControlStream(int stream) { volumeControlStreams_
 
 std::optional<AndroidPackageInfo> AndroidActivity::getPackageInfo(std::string_view packageName, int) {
     packageQueries_.emplace_back(packageName);
+    for (const std::string& installed : installedPackages_)
+        if (installed == packageName) return AndroidPackageInfo{installed};
     return std::nullopt;
 }
+
+void AndroidActivity::installPackage(std::string packageName) { installedPackages_.push_back(std::move(packageName)); }
 
 bool AndroidActivity::isPackageInstalled(std::string_view packageName) {
     return getPackageInfo(packageName, 0).has_value();
@@ -31,6 +37,7 @@ void AndroidActivity::reset() {
     startedIntents_.clear();
     volumeControlStreams_.clear();
     packageQueries_.clear();
+    installedPackages_.clear();
     uiThreadRuns_ = 0;
 }
 

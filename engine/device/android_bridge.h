@@ -31,8 +31,11 @@ public:
     void startActivity(const AndroidIntent& intent);
     // Which stream the volume keys control; recorded, no effect here.
     void setVolumeControlStream(int stream);
-    // The package manager's answer: no app is installed on the desktop (nullopt).
+    // The package manager's answer: no app is installed on the desktop (nullopt) unless a test
+    // has installed it.
     std::optional<AndroidPackageInfo> getPackageInfo(std::string_view packageName, int flags);
+    // Makes the stand-in answer that this app is installed (until reset).
+    void installPackage(std::string packageName);
     // getPackageInfo(name, 0) answered: false here.
     bool isPackageInstalled(std::string_view packageName);
 
@@ -47,6 +50,7 @@ private:
     std::vector<AndroidIntent> startedIntents_;
     std::vector<int> volumeControlStreams_;
     std::vector<std::string> packageQueries_;
+    std::vector<std::string> installedPackages_;
     int uiThreadRuns_ = 0;
 };
 

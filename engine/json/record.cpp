@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -30,7 +33,39 @@ std::string_view kindName(const Value& v) {
     return "an unknown value";
 }
 
+// The warnings of the read under way on this thread, by field path without list positions.
+struct Tally {
+    struct Entry {
+        std::string firstLine;
+        std::size_t count = 0;
+    };
+    std::vector<Entry> entries;  // in the order first seen
+    std::unordered_map<std::string, std::size_t> byPath;
+};
+thread_local Tally* t_tally = nullptr;
+
+std::string pathWithoutPositions(const Path& path) {
+    std::string out;
+    for (const Path* p = &path; p; p = p->parent) {
+        out.insert(0, p->name.empty() ? std::string_view("[]") : p->name);
+        out.insert(0, 1, '/');
+    }
+    return out;
+}
+
 void warn(const Path& path, std::string_view expected, std::string_view got) {
+    std::string key;
+    if (t_tally) {
+        key = pathWithoutPositions(path);
+        key += '|';
+        key += expected;
+        key += '|';
+        key += got;
+        if (auto it = t_tally->byPath.find(key); it != t_tally->byPath.end()) {
+            ++t_tally->entries[it->second].count;
+            return;
+        }
+    }
     std::string line = "JSON: ";
     line += describe(path);
     line += ": expected ";
@@ -38,7 +73,12 @@ void warn(const Path& path, std::string_view expected, std::string_view got) {
     line += ", got ";
     line += got;
     line += "; left at its default";
-    Log::warning(line);
+    if (!t_tally) {
+        Log::warning(line);
+        return;
+    }
+    t_tally->byPath.emplace(std::move(key), t_tally->entries.size());
+    t_tally->entries.push_back({std::move(line), 1});
 }
 
 enum class IntegerParse { Ok, NotInteger, OutOfRange };
@@ -169,6 +209,22 @@ std::string describe(const Path& path) {
         }
     }
     return out;
+}
+
+WarningTally::WarningTally() : outermost_(t_tally == nullptr) {
+    if (outermost_) t_tally = new Tally;
+}
+
+WarningTally::~WarningTally() {
+    if (!outermost_) return;
+    std::unique_ptr<Tally> tally(t_tally);
+    t_tally = nullptr;
+    for (const Tally::Entry& e : tally->entries) {
+        if (e.count == 1)
+            Log::warning(e.firstLine);
+        else
+            Log::warning(e.firstLine + " (" + std::to_string(e.count) + " times in this reply)");
+    }
 }
 
 void warnWrongType(const Path& path, std::string_view expected, const Value& got) {

@@ -31,8 +31,11 @@
 // - an integer field takes a whole JSON number in range, or a text holding one (blanks and a sign
 //   allowed); a float/double field takes any number, or a text holding one;
 // - a bool field takes true/false, a whole number (non-zero is true) or the text "true"/"false";
-// - anything else leaves the field at its default and logs one warning naming the field (never its
-//   value); the rest of the record is still read;
+// - anything else leaves the field at its default and logs a warning naming the field (never its
+//   value); the rest of the record is still read. Warnings of one field path (list positions aside)
+//   are counted into one line per read;
+// - a list element that is not an object where a record belongs is left out of the list (a hostile
+//   reply of millions of such elements must not become millions of default records);
 // - a text that is not JSON, or whose top value is not an object, fails the read.
 
 #include <array>
@@ -110,6 +113,19 @@ std::string describe(const Path& path);
 
 // Logs "JSON: <path>: expected <expected>, got <what the value is>; left at its default".
 void warnWrongType(const Path& path, std::string_view expected, const Value& got);
+
+// While one lives on this thread, warnings are counted per field path and logged when the outermost
+// one ends: one line per path, with the count when it happened more than once.
+class WarningTally {
+public:
+    WarningTally();
+    ~WarningTally();
+    WarningTally(const WarningTally&) = delete;
+    WarningTally& operator=(const WarningTally&) = delete;
+
+private:
+    bool outermost_;
+};
 
 bool readText(std::string& out, const Value& v, const Path& path);
 bool readBool(bool& out, const Value& v, const Path& path);
@@ -216,11 +232,18 @@ bool readInto(T& out, const Value& v, const Path& path) {
             warnWrongType(path, "a list", v);
             return false;
         }
+        using Element = typename T::value_type;
         T list;
-        list.reserve(v.items.size());
+        if constexpr (!Record<Element>) list.reserve(v.items.size());
         for (std::size_t i = 0; i < v.items.size(); ++i) {
-            typename T::value_type element{};
-            readInto(element, v.items[i], Path{&path, {}, i});  // a bad element stays default, in place
+            if constexpr (Record<Element>) {
+                if (v.items[i].kind != Value::Kind::Object) {
+                    if (v.items[i].kind != Value::Kind::Null) warnWrongType(Path{&path, {}, i}, "an object", v.items[i]);
+                    continue;  // left out: no default record for it
+                }
+            }
+            Element element{};
+            readInto(element, v.items[i], Path{&path, {}, i});  // a bad scalar stays default, in place
             list.push_back(std::move(element));
         }
         out = std::move(list);
@@ -287,6 +310,7 @@ void writeValue(std::string& out, const T& v) {
 template <detail::Record T>
 ReadResult<T> readRecord(const Value& v) {
     if (v.kind != Value::Kind::Object) return {std::nullopt, "the JSON text is not an object"};
+    detail::WarningTally tally;
     T record{};
     detail::readMembers(record, v, detail::Path{nullptr, detail::RecordInfo<T>::name, 0});
     return {std::move(record), {}};

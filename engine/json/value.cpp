@@ -218,6 +218,11 @@ std::optional<Value> parse(std::string_view text, std::string* error) {
         repaired = repairUtf8(text);
         text = repaired;
     }
+    // The JSON reader takes a NUL byte for the end of the input; none belongs in a JSON text.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error) *error = "not JSON (a NUL byte at byte " + std::to_string(nul) + ")";
+        return std::nullopt;
+    }
     Value root;
     TreeBuilder builder(root);
     bool ok = false;

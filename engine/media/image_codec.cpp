@@ -71,14 +71,19 @@ std::optional<ImageInfo> probeImage(std::span<const std::uint8_t> bytes, std::st
     return ImageInfo{format, w, h};
 }
 
+std::optional<std::string> overLimits(const ImageInfo& info, const ImageLimits& limits) {
+    const std::uint64_t pixels = static_cast<std::uint64_t>(info.width) * static_cast<std::uint64_t>(info.height);
+    if (info.width <= limits.maxSide && info.height <= limits.maxSide && pixels <= limits.maxPixels) return std::nullopt;
+    return "image of " + std::to_string(info.width) + "x" + std::to_string(info.height) +
+           " pixels is over the decoding bound";
+}
+
 std::optional<Texture2D> decodeImage(std::span<const std::uint8_t> bytes, std::string* error,
                                      const ImageLimits& limits) {
     const auto info = probeImage(bytes, error);
     if (!info) return std::nullopt;
-    const std::uint64_t pixels = static_cast<std::uint64_t>(info->width) * static_cast<std::uint64_t>(info->height);
-    if (info->width > limits.maxSide || info->height > limits.maxSide || pixels > limits.maxPixels) {
-        setError(error, "image of " + std::to_string(info->width) + "x" + std::to_string(info->height) +
-                            " pixels is over the decoding bound");
+    if (auto refusal = overLimits(*info, limits)) {
+        setError(error, std::move(*refusal));
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;

@@ -30,6 +30,9 @@ ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes);
 // Reads format and size from the header only; nullopt (and why) for other formats or a bad header.
 std::optional<ImageInfo> probeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
+// Why a picture of this size is refused (its size over the limits), or nothing when it is accepted.
+std::optional<std::string> overLimits(const ImageInfo& info, const ImageLimits& limits = {});
+
 // Decodes a PNG or JPEG into a texture. Refuses, before decoding, a picture over the limits; refuses
 // other formats and corrupt data. `error` gets a reason that quotes nothing of the data.
 std::optional<Texture2D> decodeImage(std::span<const std::uint8_t> bytes, std::string* error = nullptr,

@@ -78,21 +78,13 @@ private:
 
 std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "cannot open"; }
 
-// Failures that say nothing about the file's content (locked by another process, out of memory
-// or disk space, an I/O error): such a file must not be moved aside.
-bool isPassing(sqlite3* db) {
+// Only what the database itself reports as damage (not a database, corrupt) says the file is bad;
+// any other failure (out of descriptors, a journal file that cannot be written, a lock, I/O)
+// leaves the file where it is.
+bool reportsDamage(sqlite3* db) {
     if (db == nullptr) return false;
-    switch (sqlite3_errcode(db) & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
+    const int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
 }
 
 bool exec(sqlite3* db, const char* sql, std::string& problem) {
@@ -200,13 +192,14 @@ void DeviceStore::open() {
             Log::error("Device store: cannot open " + path_.string() + " (" + problem +
                        "); running in memory only, nothing will be saved");
             return;
-        case FileState::Ready:
-            if (openFile(problem)) {
+        case FileState::Ready: {
+            bool damaged = false;
+            if (openFile(problem, damaged)) {
                 Log::info("Device store: opened " + path_.string() + " (" + std::to_string(values_.size()) +
                           " keys)");
                 return;
             }
-            if (isPassing(db_)) {
+            if (!damaged) {
                 // Nothing says the file is damaged: keep it where it is for the next start.
                 closeDb();
                 values_.clear();
@@ -217,13 +210,15 @@ void DeviceStore::open() {
             closeDb();
             values_.clear();
             break;
+        }
         case FileState::NotAFile:
             break;
     }
     if (!moveAside(problem)) return;
 
     problem.clear();
-    if (prepareFile(path_, problem) == FileState::Ready && openFile(problem)) {
+    bool damaged = false;
+    if (prepareFile(path_, problem) == FileState::Ready && openFile(problem, damaged)) {
         Log::info("Device store: created " + path_.string());
         return;
     }
@@ -233,7 +228,14 @@ void DeviceStore::open() {
                "); running in memory only, nothing will be saved");
 }
 
-bool DeviceStore::openFile(std::string& problem) {
+bool DeviceStore::openFile(std::string& problem, bool& damaged) {
+    damaged = false;
+    const bool ok = openChecked(problem, damaged);
+    if (!ok && !damaged) damaged = reportsDamage(db_);
+    return ok;
+}
+
+bool DeviceStore::openChecked(std::string& problem, bool& damaged) {
     const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         problem = errorOf(db_);
@@ -252,6 +254,7 @@ bool DeviceStore::openFile(std::string& problem) {
         const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         if (first == nullptr || std::strcmp(first, "ok") != 0) {
             // The first findings are enough to tell what happened; keep the log line on one line.
+            damaged = true;
             problem = "integrity check failed:";
             int rows = 0;
             do {
@@ -270,10 +273,12 @@ bool DeviceStore::openFile(std::string& problem) {
         !pragmaInt(db_, "PRAGMA user_version", version, problem))
         return false;
     if (appId != 0 && appId != kApplicationId) {
+        damaged = true;
         problem = "the file belongs to another application";
         return false;
     }
     if (version > kSchemaVersion) {
+        damaged = true;
         problem = "written by a newer version (format " + std::to_string(version) + ")";
         return false;
     }
@@ -282,11 +287,12 @@ bool DeviceStore::openFile(std::string& problem) {
                    problem))
         return false;
     if (tables == 0 && version != 0) {
+        damaged = true;
         problem = "the table of values is missing";
         return false;
     }
     // Loaded before anything is written, so a file of the wrong shape is moved aside untouched.
-    if (tables != 0 && !loadRows(problem)) return false;
+    if (tables != 0 && !loadRows(problem, damaged)) return false;
 
     // A write-ahead log with full sync: every committed save survives a crash or power loss,
     // and a save cut short is rolled back at the next open.
@@ -305,10 +311,12 @@ bool DeviceStore::openFile(std::string& problem) {
     return true;
 }
 
-bool DeviceStore::loadRows(std::string& problem) {
+bool DeviceStore::loadRows(std::string& problem, bool& damaged) {
     Statement select(db_, "SELECT key, kind, value FROM entries");
     if (!select.ok()) {
+        // A table of values that cannot be selected from has another shape than ours.
         problem = errorOf(db_);
+        damaged = (sqlite3_errcode(db_) & 0xff) == SQLITE_ERROR || reportsDamage(db_);
         return false;
     }
     int rc;

@@ -123,8 +123,10 @@ private:
     };
 
     void open();
-    bool openFile(std::string& problem);
-    bool loadRows(std::string& problem);
+    // `damaged`: the failure says the file's content is bad (only then is it moved aside).
+    bool openFile(std::string& problem, bool& damaged);
+    bool openChecked(std::string& problem, bool& damaged);
+    bool loadRows(std::string& problem, bool& damaged);
     bool moveAside(const std::string& problem);
     void closeDb();
     void write(std::string_view key, StoreValue value);

@@ -45,6 +45,13 @@ bool readAll(int fd, std::string& out) {
 bool ValueSealer::loadKey(bool create) {
     if (!key_.empty()) return true;
     int fd = ::open(keyFile_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno != ENOENT) {
+        // The key is there but cannot be read now (out of descriptors, a link, no permission): a
+        // new key would overwrite it and lose every sealed value.
+        Log::error("Device store: cannot open the key file " + keyFile_.string() + " (" + std::strerror(errno) +
+                   "); sealed values cannot be read or written");
+        return false;
+    }
     if (fd >= 0) {
         std::string key;
         const bool ok = readAll(fd, key);
@@ -78,12 +85,21 @@ bool ValueSealer::loadKey(bool create) {
     bool ok = fd >= 0 && ::fchmod(fd, 0600) == 0 &&
               ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);
-    ok = ok && ::rename(temp.c_str(), keyFile_.c_str()) == 0;
+    // Linked into place rather than renamed: a key file that appeared meanwhile is never replaced.
+    ok = ok && ::link(temp.c_str(), keyFile_.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temp.c_str());
     if (!ok) {
-        ::unlink(temp.c_str());
-        Log::error("Device store: cannot write the key file " + keyFile_.string() + " (" + std::strerror(errno) + ")");
+        Log::error("Device store: cannot write the key file " + keyFile_.string() + " (" + std::strerror(linkError) +
+                   ")");
         return false;
     }
+    // The new name is durable only once its folder is synced.
+    const std::filesystem::path folder = keyFile_.has_parent_path() ? keyFile_.parent_path() : ".";
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || ::fsync(dirFd) != 0)
+        Log::warning("Device store: cannot sync the folder of the key file (" + std::string(std::strerror(errno)) + ")");
+    if (dirFd >= 0) ::close(dirFd);
     key_ = std::move(key);
     return true;
 }

@@ -171,7 +171,10 @@ void SlotPlayer::Validate() {
 
 void SlotPlayer::LoadCoins() {
     std::int64_t count = defCoinsCount;
-    if (saveData && store().typeOf(saveCoinsKey) == engine::StoreType::Int) count = store().getInt(saveCoinsKey);
+    if (saveData && store().typeOf(saveCoinsKey) == engine::StoreType::Int) {
+        // The copy is a 32-bit integer: a balance larger than it holds is not shrunk to it.
+        count = std::max<std::int64_t>(count, store().getInt(saveCoinsKey));
+    }
     SetCoinsCount(count, false);
     LoadCoinsEvent.Invoke(Coins());
 }

@@ -450,6 +450,7 @@ SpinCalc WinSearch::SearchWinCalc(const SymbolWindow& window, std::span<const Li
         calc.lineCoins = SaturatingAdd(calc.lineCoins, row.pay);
         calc.lineSpins = SaturatingAdd(calc.lineSpins, row.freeSpins);
         calc.linePayMult = SaturatingMul(calc.linePayMult, row.payMult == 0 ? 1 : row.payMult);
+        calc.lineFreeSpinsMult = SaturatingMul(calc.lineFreeSpinsMult, row.freeSpinsMult == 0 ? 1 : row.freeSpinsMult);
         ++calc.linesCount;
     }
     const ScatterRules& scatter = setup_.scatter;
@@ -461,6 +462,7 @@ SpinCalc WinSearch::SearchWinCalc(const SymbolWindow& window, std::span<const Li
             calc.scatterCoins = pay.pay;
             calc.scatterSpins = pay.freeSpins;
             calc.scatterPayMult = pay.payMult == 0 ? 1 : pay.payMult;
+            calc.scatterFreeSpinsMult = std::max(pay.freeSpinsMult, 1);
         }
     }
     return calc;

@@ -169,6 +169,8 @@ struct SpinCalc {
     std::int64_t scatterCoins = 0;
     std::int64_t scatterSpins = 0;
     std::int64_t scatterPayMult = 1;  // 0 counted as 1; 1 without a scatter win
+    std::int64_t lineFreeSpinsMult = 1;     // product over winning lines, 0 counted as 1
+    std::int64_t scatterFreeSpinsMult = 1;  // below 1 counted as 1; 1 without a scatter win
     int linesCount = 0;
     bool scatterWin = false;
 };

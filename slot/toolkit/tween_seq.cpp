@@ -75,7 +75,10 @@ std::shared_ptr<const TweenSeq::Chain> TweenSeq::buildChain(State& s) {
 void TweenSeq::runLink(std::shared_ptr<State> s, std::shared_ptr<const Chain> chain, std::size_t k) {
     if (!s->live(*chain)) return;
     if (k == 0) s->passFrame = engine::Time::frameCount();
-    TweenContinuation next = [s, chain, k]() {
+    // A step that calls its continuation twice still moves the chain on once.
+    TweenContinuation next = [s, chain, k, called = std::make_shared<bool>(false)]() {
+        if (*called) return;
+        *called = true;
         if (!s->live(*chain)) return;
         if (k + 1 < chain->links.size()) {
             runLink(s, chain, k + 1);
@@ -157,13 +160,17 @@ void ParallelTween::Start(std::function<void()> completion) {
     }
     auto s = s_;
     auto done = std::make_shared<std::function<void()>>(std::move(completion));
-    TweenContinuation cont = [s, done]() {
-        ++s->ended;
-        if (s->ended == s->count && *done) (*done)();
-    };
     // A copy of the list: a step may add to the group while it runs.
     const std::vector<TweenStep> steps = s->seqL;
-    for (const TweenStep& step : steps) step(cont);
+    for (const TweenStep& step : steps) {
+        // Each step counts once, however often it calls its continuation.
+        step([s, done, called = std::make_shared<bool>(false)]() {
+            if (*called) return;
+            *called = true;
+            ++s->ended;
+            if (s->ended == s->count && *done) (*done)();
+        });
+    }
 }
 
 // ---- TweenSeqGruop ------------------------------------------------------------------------------

@@ -32,6 +32,8 @@ const USAGE = `usage: node server.js [options]
   --cert NAME           server certificate from the certs folder: server (default) or rogue
   --certs DIR           certificate folder (default testing/certs; made when missing)
   --control-secret S    turn on the control API under /__sandbox/, guarded by this secret
+  --table-pace MS       length of one countdown step of the Andar Bahar table (default 1000;
+                        0: rounds move only through the control API)
   --http2               offer HTTP/2 (HTTP/1.1 still served)
   --exit-with-stdin     exit when standard input closes (the test fixture's parent watch)
   --verbose             one line per request on stderr (method and path only)
@@ -40,9 +42,9 @@ const USAGE = `usage: node server.js [options]
 function parseArgs(argv) {
   const o = {port: 8443, host: '127.0.0.1', token: process.env.QUILLNET_API_TOKEN || SANDBOX_TOKEN, data: '',
     cert: 'server', certs: path.join(TESTING_DIR, 'certs'), controlSecret: '', http2: false, exitWithStdin: false,
-    verbose: false};
+    verbose: false, tablePace: 1000};
   const takes = {'--port': 'port', '--host': 'host', '--token': 'token', '--data': 'data', '--cert': 'cert',
-    '--certs': 'certs', '--control-secret': 'controlSecret'};
+    '--certs': 'certs', '--control-secret': 'controlSecret', '--table-pace': 'tablePace'};
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     if (takes[a]) {
@@ -57,6 +59,8 @@ function parseArgs(argv) {
   }
   o.port = Number(o.port);
   if (!Number.isInteger(o.port) || o.port < 0 || o.port > 65535) throw new Error('--port needs a number 0-65535');
+  o.tablePace = Number(o.tablePace);
+  if (!Number.isInteger(o.tablePace) || o.tablePace < 0) throw new Error('--table-pace needs a whole number of ms');
   if (!['server', 'rogue'].includes(o.cert)) throw new Error('--cert is server or rogue');
   if (o.token === '') throw new Error('--token must not be empty');
   return o;
@@ -251,7 +255,7 @@ function main() {
     : https.createServer(tls, onRequest);
   server.on('tlsClientError', () => {});  // refused certificates are the client's business
   const io = new SocketServer(server, {serveClient: false});
-  table.attach({io, state, options});
+  ctx.table = table.attach({io, state, options});
 
   server.listen(options.port, options.host, () => {
     process.stdout.write(`listening ${server.address().port}\n`);

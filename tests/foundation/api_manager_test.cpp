@@ -8,7 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/virtual_clock.h"
+#include "engine/net/http/http_request.h"
 #include "foundation/api_manager.h"
+#include "foundation/log_redaction.h"
 #include "foundation/records/messageprint.h"
 #include "foundation/records/profile_records.h"
 #include "tests/foundation/app_fixture.h"
@@ -148,6 +150,45 @@ TEST_F(ApiManagerTest, AnErrorReplysSecretsAreMaskedInTheLog) {
     EXPECT_TRUE(log.contains("your session *** expired"));
     testsupport::expectNoSecret(log, "row-token-0123456789");
     testsupport::expectNoSecret(log, key);
+}
+
+TEST_F(ApiManagerTest, AReplyEchoingTheFormNeverShowsTheSecretsSent) {
+    // Passwords with characters that change when form-encoded or JSON-escaped.
+    const std::string typed = "p@ss word/" + testsupport::randomHex(6);
+    const std::string fresh = "n\"ew&" + testsupport::randomHex(6);
+    struct Case {
+        std::string path, field, secret;
+    };
+    const Case cases[] = {
+        {"/api/User/login", "password", typed},
+        {"/api/User/register", "password", fresh},
+        {"/api/User/update_password", "new_password", fresh},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const FormData form{{"mobile", "9000000001"}, {c.field, c.secret}};
+        const std::string url = Configuration::BaseUrl + c.path.substr(1);
+        const std::string echoed = "bad form: mobile=9000000001&" + c.field + "=" +
+                                   engine::urlEncodeFormComponent(c.secret) + " raw=" + c.secret;
+        sandbox.script(c.path, {{"status", 500}, {"body", echoed}});
+        EXPECT_TRUE(fails(api->Post<messageprint>(url, form)));
+        sandbox.script(c.path, {{"status", 500}, {"json", {{"message", "echo"}, {"echo", "<" + c.secret + ">"}}}});
+        EXPECT_TRUE(fails(api->Post<messageprint>(url, form)));
+        testsupport::expectNoSecret(log, c.secret);
+        testsupport::expectNoSecret(log, engine::urlEncodeFormComponent(c.secret));
+    }
+    EXPECT_TRUE(log.contains("bad form: mobile=9000000001&password=*** raw=***"));
+    EXPECT_TRUE(log.contains(R"("echo":"<***>")"));
+}
+
+TEST_F(ApiManagerTest, ALongErrorReplyIsLoggedUpToABoundWithItsLength) {
+    const std::string body(3 * 1024 * 1024, 'x');
+    sandbox.script("/api/User/wallet", {{"status", 500}, {"body", body}});
+    EXPECT_TRUE(fails(api->Post<Wallet>(Configuration::wallet, {{"id", userId()}})));
+    const auto texts = log.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_LE(texts.back().size(), kLogTextLimit + 100);
+    EXPECT_TRUE(log.contains("... (3145728 bytes)"));
 }
 
 TEST_F(ApiManagerTest, AWrongTokenHeaderIsAServerErrorForPostWithCustomToken) {

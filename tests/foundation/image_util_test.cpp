@@ -289,6 +289,26 @@ TEST_F(GalleryPickTest, AFileThatIsNoPictureIsStillStoredAsPicked) {
     EXPECT_FALSE(placeholder->activeSelf());
 }
 
+TEST_F(GalleryPickTest, AFileOrPictureOverTheImageServicesBoundsEndsThePick) {
+    // One byte over the download bound.
+    const fs::path big = folder.path() / "big.png";
+    std::ofstream(big, std::ios::binary) << std::string(ImageUtil::kMaxImageBytes + 1, 'x');
+    // A picture header of 20000 x 20000 pixels: more than the decoder takes.
+    std::string header = "\x89PNG\r\n\x1a\n";
+    header += std::string("\0\0\0\x0dIHDR", 8);
+    header += std::string("\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0", 13);
+    header += std::string(4, '\0');
+    const fs::path wide = folder.path() / "wide.png";
+    std::ofstream(wide, std::ios::binary) << header;
+    pick("pan", GalleryAnswer::picked(big.string()));
+    EXPECT_TRUE(log.contains("Exception during image loading: the file is larger than 10485760 bytes"));
+    pick("pan", GalleryAnswer::picked(wide.string()));
+    EXPECT_TRUE(log.contains("Exception during image loading: image of 20000x20000 pixels"));
+    EXPECT_EQ(cache->base64forimgpan, "");
+    EXPECT_FALSE(shown->sprite());
+    EXPECT_TRUE(placeholder->activeSelf());
+}
+
 TEST_F(GalleryPickTest, TheScreenIsTouchedOnlyThroughTheMainThreadQueue) {
     engine::destroy(MainThreadDispatcher::Instance->gameObject());
     clock.step();

@@ -119,6 +119,17 @@ TEST_F(PopupTest, AnEnabledPopupWaitsInRealTimeThenGrows) {
     engine::Time::setTimeScale(1.0f);
 }
 
+TEST_F(PopupTest, APopupOpensWhileTheGameIsPaused) {
+    engine::Time::setTimeScale(0.0f);
+    GameObject* panel = GameObject::create("Panel", GameObject::create("Root"));
+    panel->setActive(false);
+    panel->addComponent<OpenPopup>();
+    panel->setActive(true);
+    clock.advance(0.5f);
+    EXPECT_EQ(scaleX(panel), 1.0f);
+    engine::Time::setTimeScale(1.0f);
+}
+
 TEST_F(PopupTest, ADisabledPopupLogsItsRootAndDeactivatesItsPanel) {
     GameObject* root = GameObject::create("PopupRoot");
     GameObject* body = GameObject::create("Body", root);

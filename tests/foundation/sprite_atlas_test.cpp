@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "foundation/sprite_animation_loader.h"
 #include "foundation/sprite_atlas_manager.h"
@@ -29,6 +30,9 @@ std::shared_ptr<engine::SpriteAtlas> atlasWith(std::initializer_list<const char*
 }
 
 engine::Image* imageNamed(const std::string& name) { return testsupport::spawn<engine::Image>(name); }
+engine::SpriteRenderer* rendererNamed(const std::string& name) {
+    return testsupport::spawn<engine::SpriteRenderer>(name);
+}
 
 class SpriteAtlasTest : public ::testing::Test {
 protected:
@@ -79,8 +83,8 @@ TEST_F(SpriteAtlasTest, AssignmentMatchesTargetsByObjectName) {
 TEST_F(SpriteAtlasTest, RenderersAreUsedWhenNoImageHasTheName) {
     auto atlas = atlasWith({"gold", "silver"});
     engine::Image* image = imageNamed("gold");
-    engine::Image* renderer = imageNamed("silver");
-    engine::Image* both = imageNamed("gold");
+    engine::SpriteRenderer* renderer = rendererNamed("silver");
+    engine::SpriteRenderer* both = rendererNamed("gold");
     clock.run(SpriteAtlasUtil::Assign({image}, {renderer, both, nullptr}, {makeSprite("gold"), makeSprite("silver")},
                                       std::make_shared<SpriteCache>(), atlas));
     EXPECT_TRUE(image->sprite());
@@ -129,13 +133,17 @@ TEST_F(SpriteAtlasTest, TheManagerAssignsOnEnableAndClearsBothCachesWhenDestroye
 TEST_F(SpriteAtlasTest, SceneSetUpOperationsCollectClearAndCopy) {
     engine::Image* shown = imageNamed("a");
     shown->setSprite(makeSprite("a"));
-    engine::Image* blank = imageNamed("b");
+    engine::SpriteRenderer* blank = rendererNamed("b");
+    engine::SpriteRenderer* drawn = rendererNamed("c");
+    drawn->setSprite(makeSprite("c"));
     auto* manager = testsupport::spawn<SpriteAtlasManager>("Atlas");
     manager->CollectTargets();
     ASSERT_EQ(manager->targetImages.size(), 1u);
     EXPECT_EQ(manager->targetImages[0].get(), shown);
+    ASSERT_EQ(manager->targetRenderers.size(), 1u);  // renderers with a sprite only
+    EXPECT_EQ(manager->targetRenderers[0].get(), drawn);
 
-    manager->targetRenderers = {blank, shown};
+    manager->targetRenderers = {blank, drawn};
     blank->setSprite(makeSprite("star"));
     manager->CopyRendererSprites();
     ASSERT_EQ(manager->sprite.size(), 2u);

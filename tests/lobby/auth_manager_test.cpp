@@ -107,15 +107,48 @@ TEST_F(AuthTest, AFailedProfileRefreshAfterLoginShowsTheLoginPanelAgainAndKeepsT
     EXPECT_TRUE(toasts().empty());
 }
 
-TEST_F(AuthTest, AProfileRefreshAnsweringFourElevenLeavesTheSceneChangeToTheImageCache) {
+TEST_F(AuthTest, ALoginWhoseOwnRefreshAnswersFourElevenStaysOnTheLoginScreenWithTheMessageAndNoSession) {
     sandbox.script("/api/User/profile", {{"json", {{"message", "Logged in on another device"}, {"code", 411}}}});
     fillLogin(mobile, password, true);
     auth().OnClickLogIn();
-    ASSERT_TRUE(until([&] { return log.contains("Already Login Somewhere Devices"); }));
-    clock.advance(3.0f);
+    ASSERT_TRUE(until([&] { return !toasts().empty(); }));
+    EXPECT_EQ(lastToast(), "Logged in on another device");
+    settle();
     EXPECT_FALSE(SceneLoader::Instance->loading);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "LoginRegister");
-    EXPECT_EQ(store().getString("id"), userId());  // the cache's rule keeps the store
+    EXPECT_TRUE(store().snapshot().empty());
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    EXPECT_TRUE(auth().LogInDetail.LogInPnl->activeSelf());
+}
+
+TEST_F(AuthTest, ASecondTapWhileTheLoginOrGuestRequestIsOpenIsIgnored) {
+    sandbox.script("/api/User/login", {{"delayMs", 300}});
+    fillLogin(mobile, password, true);
+    auth().OnClickLogIn();
+    auth().OnClickLogIn();
+    ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneBuildIndex() == 2; }));
+    settle();
+    EXPECT_EQ(sandbox.requests("/api/User/login").size(), 1u);
+    EXPECT_EQ(store().getString("token"), sandbox.user(userId())["token"].get<std::string>());
+    EXPECT_TRUE(toasts().empty());
+
+    AuthManager& again = *openLogin().auth;
+    sandbox.script("/api/user/guest_register", {{"delayMs", 300}});
+    again.OnClickGuest();
+    again.OnClickGuest();
+    ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneBuildIndex() == 2; }));
+    settle();
+    EXPECT_EQ(sandbox.requests("/api/user/guest_register").size(), 1u);
+}
+
+TEST_F(AuthTest, AFinishedLoginLetsTheNextTapThrough) {
+    sandbox.script("/api/User/login", {{"json", {{"message", "Account blocked"}, {"code", 401}}}});
+    fillLogin(mobile, password, true);
+    auth().OnClickLogIn();
+    ASSERT_TRUE(until([&] { return !toasts().empty(); }));
+    auth().OnClickLogIn();
+    ASSERT_TRUE(requestsMade("/api/User/login", 2));
+    settle();
 }
 
 TEST_F(AuthTest, ARefusedLoginShowsTheMessageAndChangesNothing) {

@@ -28,7 +28,7 @@ protected:
         EngineRequest<Wallet> r;
         r.url = sandbox.url(kPath);
         r.form = std::move(form);
-        r.onBody = [this](const std::string&) { calls.push_back("body"); };
+        r.onBody = [this](const std::string&, const engine::json::Value*) { calls.push_back("body"); };
         r.onSuccess = [this](Wallet& w) { calls.push_back("success " + w.wallet); };
         r.onRefusal = [this](Wallet& w, const std::string& error) {
             calls.push_back("refusal " + std::to_string(w.code) + " '" + error + "'");

@@ -143,6 +143,30 @@ TEST_F(ProfileTest, AnswerFourElevenSignsOutResetsTheSwitchesAndShowsTheMessage)
     EXPECT_TRUE(sandbox.requests("/api/user/setting").empty());
 }
 
+TEST_F(ProfileTest, TheHomeScreensFourElevenSignsOutEvenWhenTheImageCachesCameFirst) {
+    // The image cache's refresh is answered 411 at once and changes the scene; the home screen's
+    // own answer comes later, when the screen is already gone.
+    sandbox.scriptAnswers("/api/User/profile",
+                          json::array({{{"json", {{"message", "Cache: elsewhere"}, {"code", 411}}}},
+                                       {{"json", {{"message", "You are logged in on another device"}, {"code", 411}}},
+                                        {"delayMs", 500}}}));
+    store().setString("sound", "");
+    store().save();
+    SpriteManager::Instance->SetProfile();
+    ASSERT_TRUE(requestsMade("/api/User/profile", 1));
+    openHome();
+    ASSERT_TRUE(requestsMade("/api/User/profile", 2));
+    ASSERT_TRUE(until([&] { return !toasts().empty(); }));
+    settle();
+    EXPECT_THAT(toasts(), ElementsAre("You are logged in on another device"));
+    EXPECT_TRUE(inScene("LoginRegister"));
+    EXPECT_FALSE(store().hasKey("id"));
+    EXPECT_FALSE(store().hasKey("token"));
+    EXPECT_EQ(store().getString("sound"), "on");
+    EXPECT_EQ(store().getString("music"), "on");
+    EXPECT_FALSE(store().hasUnsavedChanges());
+}
+
 TEST_F(ProfileTest, AnotherCodeShowsItsMessageAndStoresNothing) {
     sandbox.script("/api/User/profile", {{"json", {{"message", "Maintenance break"}, {"code", 500}}}});
     openHome();

@@ -1,6 +1,8 @@
 // Registration with an OTP and the forgotten-password reset on the account screen, against the sandbox.
 #include "tests/lobby/lobby_fixture.h"
 
+#include <functional>
+
 namespace {
 
 using namespace testsupport::lobby_names;
@@ -166,6 +168,49 @@ TEST_F(RegistrationTest, AForgottenPasswordIsResetWithTheOtpAndTheNewOneLogsIn) 
     auth().OnClickLogIn();
     ASSERT_TRUE(until([&] { return !store().getString("id").empty(); }));
     settle();
+}
+
+TEST_F(RegistrationTest, ASecondSubmitWhileItsRequestIsOpenIsIgnored) {
+    struct Case {
+        const char* path;
+        std::function<void()> submit;
+    };
+    const Case cases[] = {
+        {"/api/User/send_otp",
+         [&] {
+             fillSignUp("B", newMobile, newPassword, "", true);
+             auth().OnClickSignUp();
+         }},
+        {"/api/User/register",
+         [&] {
+             typeOtp("1234");
+             auth().OnClickOtp();
+         }},
+        {"/api/User/forgot_password",
+         [&] {
+             screen->forgotMobile->setText(mobile);
+             auth().forgotpassword(screen->forgotMobile);
+         }},
+        {"/api/User/update_password",
+         [&] {
+             screen->resetOtp->setText("0000");
+             auth().clickreset();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const json refusal = {{"message", "Not now"}, {"code", 400}};
+        sandbox.scriptAnswers(c.path, json::array({{{"json", refusal}, {"delayMs", 300}}, {{"json", refusal}}}));
+        c.submit();
+        c.submit();
+        ASSERT_TRUE(requestsMade(c.path, 1));
+        settle();
+        EXPECT_EQ(sandbox.requests(c.path).size(), 1u);
+        // Once answered, the next submit goes out.
+        c.submit();
+        ASSERT_TRUE(requestsMade(c.path, 2));
+        settle();
+    }
 }
 
 TEST_F(RegistrationTest, TheResetSendsTheForgotPasswordIdInPlainDecimal) {

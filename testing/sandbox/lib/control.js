@@ -26,7 +26,8 @@ function userView(state, user) {
   };
 }
 
-function makeControl({state, log, scripts, options}) {
+function makeControl(ctx) {
+  const {state, log, scripts, options} = ctx;
   const secret = options.controlSecret || '';
 
   const routes = {
@@ -89,16 +90,8 @@ function makeControl({state, log, scripts, options}) {
       state.nextDay();
       return {ok: true};
     },
-    // {action: "open" | "close" | "settle", winning: "0" | "1", cards: [codes]}
-    'POST table': (q, b) => {
-      if (b.action === 'open') return state.openRound();
-      if (b.action === 'close') return state.closeBets();
-      if (b.action === 'settle') {
-        if (!['0', '1'].includes(String(b.winning))) throw new Error('winning must be "0" or "1"');
-        return state.settleRound(String(b.winning), Array.isArray(b.cards) ? b.cards : []);
-      }
-      throw new Error('action must be open, close or settle');
-    },
+    // {action: open | close | settle | timer | status | leave | script | drop | restart | players, ...}
+    'POST table': (q, b) => ctx.table.control(b),
     // {path: "/data/post/x.png", base64} or {path, width, height, rgba}
     'POST images': (q, b) => {
       if (typeof b.path !== 'string' || !b.path.startsWith('/')) throw new Error('image needs a path');

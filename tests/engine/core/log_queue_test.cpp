@@ -25,6 +25,15 @@ TEST(Log, CaptureSeesLinesWithLevels) {
     testsupport::expectNoSecret(capture, "a-secret-that-never-appears");
 }
 
+TEST(Log, AServersTextPrintsAsOneLineWithItsControlBytesEscaped) {
+    // An escape sequence, a forged line and a NUL in text that came from a server.
+    const std::string hostile = std::string("a\x1b[2Jb\n[info] forged\r\tc") + '\0' + "tail\x7f";
+    ::testing::internal::CaptureStderr();
+    engine::Log::error(hostile);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "[error] a\\x1b[2Jb\\n[info] forged\\r\\tc\\x00tail\\x7f\n");
+}
+
 TEST(Log, CapturesComeAndGoWhileAnotherThreadLogs) {
     // Network threads log at any time; a test's capture must neither lose their lines nor be
     // called after it is gone.

@@ -189,13 +189,12 @@ TEST(JsonRecord, TableOfCases) {
              EXPECT_EQ((*s.rows)[0], (Row{"1", "a.png"}));
              EXPECT_EQ((*s.rows)[1], (Row{"2", "b.png"}));
          }},
-        {"bad list elements stay in place as defaults", R"({"rows":[{"id":"1"},null,5,{"id":"4"}]})",
+        {"list elements that are not records are left out", R"({"rows":[{"id":"1"},null,5,{"id":"4"}]})",
          [](const Sample& s) {
              ASSERT_TRUE(s.rows.has_value());
-             ASSERT_EQ(s.rows->size(), 4u);
-             EXPECT_EQ((*s.rows)[1], Row{});
-             EXPECT_EQ((*s.rows)[2], Row{});
-             EXPECT_EQ((*s.rows)[3].id, "4");
+             ASSERT_EQ(s.rows->size(), 2u);
+             EXPECT_EQ((*s.rows)[0].id, "1");
+             EXPECT_EQ((*s.rows)[1].id, "4");
          },
          1},
         {"a list of text with numbers and nulls", R"({"avatar":["a.png",7,null]})",
@@ -262,6 +261,9 @@ TEST(JsonRecord, TextsThatAreNotAJsonObjectFailTheRead) {
         {"nested too deep", std::string(600, '[') + std::string(600, ']')},
         {"lone surrogate escape", R"({"message":"\ud800"})"},
         {"a number beyond double range", R"({"rate":1e400})"},
+        {"a NUL byte after the value", std::string(R"({"code":1})") + '\0' + "<html>junk"},
+        {"a NUL byte after blanks", std::string(R"({"code":1} )") + '\0'},
+        {"a NUL byte inside a text", std::string(R"({"message":"a)") + '\0' + R"(b"})"},
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
@@ -301,6 +303,22 @@ TEST(JsonRecord, WarningNamesTheFieldByItsPath) {
     ASSERT_TRUE(read);
     EXPECT_TRUE(capture.contains("JSON: Sample.rows[1].banner: expected text, got a list; left at its default"));
     EXPECT_TRUE(capture.contains("JSON: Sample.setting.level: expected a whole number, got a text that is not a whole number"));
+}
+
+TEST(JsonRecord, WarningsOfOneFieldPathAreCountedIntoOneLine) {
+    std::string rows = R"({"rows":[)";
+    for (int i = 0; i < 1000; ++i) rows += i ? ",5" : "5";
+    rows += R"(],"avatar":[[],[],{}],"code":"x"})";
+    engine::LogCapture capture;
+    const auto read = engine::json::readRecord<Sample>(rows);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->rows->empty());
+    EXPECT_EQ(jsonWarnings(capture), 4u) << ::testing::PrintToString(capture.texts());
+    EXPECT_TRUE(capture.contains("JSON: Sample.rows[0]: expected an object, got a whole number; left at its default "
+                                 "(1000 times in this reply)"));
+    EXPECT_TRUE(capture.contains("JSON: Sample.avatar[0]: expected text, got a list; left at its default (2 times"));
+    EXPECT_TRUE(capture.contains("JSON: Sample.avatar[2]: expected text, got an object; left at its default"));
+    EXPECT_TRUE(capture.contains("JSON: Sample.code:"));
 }
 
 TEST(JsonRecord, HandDeclaredKeysAndTypeNames) {

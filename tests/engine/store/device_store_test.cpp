@@ -497,6 +497,32 @@ TEST_F(DeviceStoreTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     }
 }
 
+TEST_F(DeviceStoreTest, AJournalFileThatCannotBeOpenedLeavesTheStoreFileInPlace) {
+    {
+        auto store = open();
+        store->setString("id", "42");
+        ASSERT_TRUE(store->save());
+    }
+    const std::string original = readBytes(file());
+    // A write-ahead log that cannot be opened (here a folder in its place) says nothing of the file.
+    fs::path wal = file();
+    wal += "-wal";
+    std::error_code ec;
+    fs::remove(wal, ec);
+    fs::create_directory(wal);
+    {
+        engine::LogCapture capture;
+        auto store = open();
+        EXPECT_FALSE(store->isPersistent());
+        EXPECT_TRUE(capture.contains("the file is left as it is")) << ::testing::PrintToString(capture.texts());
+        EXPECT_FALSE(capture.contains("moved it to"));
+    }
+    EXPECT_TRUE(movedAside().empty());
+    EXPECT_TRUE(readBytes(file()) == original);
+    fs::remove_all(wal);
+    EXPECT_EQ(open()->getString("id"), "42");
+}
+
 TEST_F(DeviceStoreTest, ADirectoryInPlaceOfTheFileIsMovedAside) {
     fs::create_directories(file() / "inside");
     engine::LogCapture capture;

@@ -114,6 +114,33 @@ TEST(SealedStoreValues, ADamagedKeyFileDoesNotStopLaterSaves) {
     }
 }
 
+TEST(SealedStoreValues, AKeyFileThatExistsButCannotBeOpenedIsNeverReplaced) {
+    testsupport::TempFolder folder;
+    const fs::path file = folder.path() / engine::DeviceStore::kFileName;
+    const fs::path keyFile = file.string() + ".key";
+    {
+        engine::DeviceStore store(file);
+        store.setString("token", kToken);
+        ASSERT_TRUE(store.save());
+    }
+    const std::string key = fileBytes(keyFile);
+    // The store opens no links: the key is there, but cannot be opened now.
+    const fs::path real = folder.path() / "elsewhere.key";
+    fs::rename(keyFile, real);
+    fs::create_symlink(real, keyFile);
+    {
+        engine::LogCapture capture;
+        engine::DeviceStore reopened(file);
+        EXPECT_FALSE(reopened.hasKey("token"));
+        reopened.setString("token", kNextToken);
+        (void)reopened.save();
+        EXPECT_TRUE(capture.contains("cannot open the key file")) << ::testing::PrintToString(capture.texts());
+        testsupport::expectNoSecret(capture, kNextToken);
+    }
+    EXPECT_TRUE(fs::is_symlink(keyFile));
+    EXPECT_EQ(fileBytes(real), key);
+}
+
 TEST(SealedStoreValues, ASealedValueIsBoundToItsKey) {
     testsupport::TempFolder folder;
     engine::ValueSealer sealer(folder.path() / "k.key");

@@ -250,6 +250,30 @@ TEST_F(SlotPlayerTest, SaveDataLoadsTheSlotsOwnCountAndProgress) {
     EXPECT_EQ(store().getInt("zq_slot_level"), 6);
 }
 
+TEST_F(SlotPlayerTest, TheSlotsSavedCopyNeverShrinksTheBalance) {
+    struct Case {
+        const char* wallet;
+        std::int32_t copy;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"5000000001", 2147483647, "5000000001"},  // more than the 32-bit copy holds
+        {"999", 500, "999"},
+        {"999", 4200, "4200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wallet);
+        store().setString("wallet", c.wallet);
+        store().setInt("zq_slot_coins", c.copy);
+        SlotPlayer& player = make();
+        player.saveData = true;
+        start(player);
+        EXPECT_EQ(wallet(), c.after);
+        EXPECT_EQ(store().typeOf("zq_slot_coins"), engine::StoreType::Int);
+        drop(player);
+    }
+}
+
 TEST_F(SlotPlayerTest, SaveDataWithoutSlotKeysTakesTheWallet) {
     store().setString("wallet", "77.5");
     SlotPlayer& player = make();

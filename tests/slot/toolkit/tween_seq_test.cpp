@@ -74,6 +74,37 @@ TEST_F(TweenSeqTest, StepsRunOneAfterAnother) {
     EXPECT_EQ(done, 1);
 }
 
+TEST_F(TweenSeqTest, AContinuationCalledTwiceActsOnce) {
+    ManualSteps m;
+    TweenSeq seq;
+    int done = 0;
+    seq.Add([&](TweenContinuation next) {
+        m.log.push_back("A");
+        next();
+        next();
+    });
+    m.addTo(seq, {"B"});
+    seq.OnComplete([&] { ++done; });
+    seq.Start();
+    EXPECT_THAT(m.log, ElementsAre("A", "B"));
+    m.pending.back().second();
+    m.pending.back().second();
+    EXPECT_EQ(done, 1);
+
+    // In a parallel group a step that calls twice still counts as one of them.
+    ParallelTween group;
+    int groupDone = 0;
+    group.Add([](TweenContinuation next) {
+        next();
+        next();
+    });
+    group.Add(m.step("slow"));
+    group.Start([&] { ++groupDone; });
+    EXPECT_EQ(groupDone, 0);
+    m.finish("slow");
+    EXPECT_EQ(groupDone, 1);
+}
+
 TEST_F(TweenSeqTest, StepsBackedByTweensAdvanceFrameByFrame) {
     TweenSeq seq;
     std::vector<std::string> log;
