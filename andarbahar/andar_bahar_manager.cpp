@@ -402,7 +402,7 @@ void AndarBaharManager::ClickedSide(const std::string& side, std::size_t areaInd
     Sound(&AudioManager::PlayCoinDrop);
     coin->transform()->setLocalPosition(engine::Vector3::zero());
     m_DummyObjects.emplace_back(coin);
-    BetArea* area = areaIndex < m_ColliderList.size() ? m_ColliderList[areaIndex].get() : nullptr;
+    engine::Collider2D* area = areaIndex < m_ColliderList.size() ? m_ColliderList[areaIndex].get() : nullptr;
     GameBetUtil::FlyCoinToArea(coin, area, {0.4f, 0.4f, 0.4f}, {0.3f, 0.3f, 0.3f});
 }
 
@@ -471,7 +471,7 @@ void AndarBaharManager::ShowMainCard() {
             if (!deckCard || deckCard->name() != code) continue;
             CardUtil::PlayCardFlipSound();
             if (auto* face = maincard.get()) {
-                if (auto* sprite = deckCard->getComponent<TableSprite>()) face->sprite = sprite->sprite;
+                if (auto* sprite = deckCard->getComponent<engine::SpriteRenderer>()) face->setSprite(sprite->sprite());
                 face->setEnabled(true);
             }
             cardstart = true;
@@ -481,7 +481,7 @@ void AndarBaharManager::ShowMainCard() {
 }
 
 engine::Routine AndarBaharManager::anim() {
-    auto shown = [](const engine::Handle<TableSprite>& s, bool on) {
+    auto shown = [](const engine::Handle<engine::SpriteRenderer>& s, bool on) {
         if (auto* sprite = s.get()) sprite->gameObject()->setActive(on);
     };
     shown(maincard, false);
@@ -496,7 +496,7 @@ void AndarBaharManager::RefreshMainCard() {
     for (const auto& deckCard : allcards) {
         if (!deckCard || deckCard->name() != code) continue;
         if (auto* face = maincard.get())
-            if (auto* sprite = deckCard->getComponent<TableSprite>()) face->sprite = sprite->sprite;
+            if (auto* sprite = deckCard->getComponent<engine::SpriteRenderer>()) face->setSprite(sprite->sprite());
     }
 }
 
@@ -513,7 +513,7 @@ void AndarBaharManager::PrepareDeal() {
         if (!copy) continue;
         if (auto* animator = copy->getComponent<engine::Animator>()) animator->setEnabled(false);
         copy->setActive(false);
-        if (auto* sprite = copy->getComponent<TableSprite>()) sprite->sortingOrder = static_cast<int>(i);
+        if (auto* sprite = copy->getComponent<engine::SpriteRenderer>()) sprite->setSortingOrder(static_cast<int>(i));
         cardsRotateList.emplace_back(copy->transform());
     }
 }

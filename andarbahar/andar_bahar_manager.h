@@ -11,11 +11,11 @@
 #include "andarbahar/card_util.h"
 #include "andarbahar/game_bet_util.h"
 #include "andarbahar/records/andar_bahar_records.h"
-#include "andarbahar/table_world.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/task.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/sio/socket_io.h"
 #include "engine/ui/ui.h"
 #include "foundation/object_pool_util.h"
@@ -59,7 +59,7 @@ public:
     std::string bet = "0";
     int num = 0;
     engine::Handle<engine::GameObject> buttonclicked;
-    engine::Handle<ChipGlow> currentParticle;
+    engine::Handle<engine::ParticleSystem> currentParticle;
     int andaramountint = 0;
     int baharamountint = 0;
     CoinPile m_DummyObjects;
@@ -68,8 +68,8 @@ public:
     // --- cards ------------------------------------------------------------------------------
     ObjectList allcards;
     engine::Handle<engine::GameObject> bl2;
-    engine::Handle<TableSprite> maincard;
-    engine::Handle<TableSprite> maincard2;
+    engine::Handle<engine::SpriteRenderer> maincard;
+    engine::Handle<engine::SpriteRenderer> maincard2;
     engine::Handle<engine::Transform> startPosition;
     TransformList endPositions;
     ObjectList cards;

@@ -22,7 +22,9 @@ engine::Routine CardUtil::AnimateCard(engine::Handle<engine::Transform> card,
     engine::Tween move = engine::Tweens::move(c, end->position(), duration);
     engine::Tween turn = engine::Tweens::rotate(c, end->rotation(), duration);
     engine::Tween grow = engine::Tweens::scale(c, end->localScale(), duration);
-    co_await engine::waitUntil([move, turn, grow] { return !move.isActive() && !turn.isActive() && !grow.isActive(); });
+    // Polled here rather than in a wait condition: GCC 12 drops a reference too many from a
+    // lambda capture built inside a co_await expression.
+    while (move.isActive() || turn.isActive() || grow.isActive()) co_await engine::nextFrame();
 }
 
 engine::Routine CardUtil::AnimateFinalCard(engine::Handle<engine::Transform> card,

@@ -65,7 +65,7 @@ std::optional<double> GameBetUtil::ChipValue(const engine::Handle<engine::Button
 void GameBetUtil::UpdateButtonInteractability(const std::string& walletAmountStr, const ChipList& buttons,
                                               const GlowList& particleSystems,
                                               engine::Handle<engine::GameObject>& buttonClicked,
-                                              engine::Handle<ChipGlow>& currentParticle, bool gameStart,
+                                              engine::Handle<engine::ParticleSystem>& currentParticle, bool gameStart,
                                               const ChipHandlers& handlers, std::string& betAmount) {
     const auto wallet = ReadNumber(walletAmountStr);
     if (!wallet) {
@@ -106,13 +106,13 @@ void GameBetUtil::DisableAllButtons(const ChipList& buttons, const GlowList& par
     for (const auto& chip : buttons)
         if (auto* b = chip.get()) b->setInteractable(false);
     for (const auto& glow : particleSystems)
-        if (auto* g = glow.get()) g->Stop();
+        if (auto* g = glow.get()) g->stop();
 }
 
 void GameBetUtil::HandleButtonInteractivity(double walletAmount, const ChipList& buttons,
                                             const GlowList& particleSystems,
                                             engine::Handle<engine::GameObject>& buttonClicked,
-                                            engine::Handle<ChipGlow>& currentParticle, const ChipHandlers& handlers) {
+                                            engine::Handle<engine::ParticleSystem>& currentParticle, const ChipHandlers& handlers) {
     (void)buttonClicked;
     StopAllParticles(particleSystems, currentParticle);
     const int i = FindLastInteractableButton(walletAmount, buttons);
@@ -141,26 +141,26 @@ void GameBetUtil::ResetToFirstButton(const ChipList& buttons, const ChipHandlers
 }
 
 void GameBetUtil::OnButtonClickParticle(int buttonIndex, const GlowList& particleSystems,
-                                        engine::Handle<ChipGlow>& currentParticle) {
+                                        engine::Handle<engine::ParticleSystem>& currentParticle) {
     engine::Log::info(engine::formatInvariant("Particle num {0}", buttonIndex));
     if (buttonIndex < 0 || buttonIndex >= static_cast<int>(particleSystems.size())) return;
-    ChipGlow* glow = particleSystems[buttonIndex].get();
+    engine::ParticleSystem* glow = particleSystems[buttonIndex].get();
     if (!glow) return;
     if (currentParticle.get() == glow && glow->isPlaying()) {
-        glow->Stop();
+        glow->stop();
         currentParticle.reset();
         return;
     }
-    if (ChipGlow* current = currentParticle.get()) current->Stop();
-    glow->Play();
+    if (engine::ParticleSystem* current = currentParticle.get()) current->stop();
+    glow->play();
     currentParticle = glow;
 }
 
-void GameBetUtil::StopAllParticles(const GlowList& particleSystems, engine::Handle<ChipGlow>& currentParticle) {
-    if (ChipGlow* current = currentParticle.get()) current->Stop();
+void GameBetUtil::StopAllParticles(const GlowList& particleSystems, engine::Handle<engine::ParticleSystem>& currentParticle) {
+    if (engine::ParticleSystem* current = currentParticle.get()) current->stop();
     currentParticle.reset();
     for (const auto& glow : particleSystems)
-        if (auto* g = glow.get()) g->Stop();
+        if (auto* g = glow.get()) g->stop();
 }
 
 engine::Routine GameBetUtil::StartBet(std::vector<engine::Handle<ObjectPoolUtil>> pools, AreaList areas,
@@ -174,7 +174,7 @@ engine::Routine GameBetUtil::StartBet(std::vector<engine::Handle<ObjectPoolUtil>
             co_return;
         }
         engine::GameObject* coin = nullptr;
-        BetArea* area = nullptr;
+        engine::Collider2D* area = nullptr;
         if (!pools.empty() && !areas.empty()) {
             if (isAI) {
                 auto& pool = pools[engine::Random::range(0, static_cast<int>(pools.size()))];
@@ -206,9 +206,9 @@ engine::Routine GameBetUtil::StartBet(std::vector<engine::Handle<ObjectPoolUtil>
     }
 }
 
-engine::Vector3 GameBetUtil::GetRandomPositionInCollider(const BetArea* collider) {
+engine::Vector3 GameBetUtil::GetRandomPositionInCollider(const engine::Collider2D* collider) {
     if (!collider) return engine::Vector3::zero();
-    const BetArea::Bounds b = collider->bounds();
+    const engine::Bounds b = collider->bounds();
     const float x = engine::Random::range(b.center.x - b.extents.x, b.center.x + b.extents.x);
     const float y = engine::Random::range(b.center.y - b.extents.y, b.center.y + b.extents.y);
     auto* rect = dynamic_cast<engine::RectTransform*>(collider->transform());
@@ -218,7 +218,7 @@ engine::Vector3 GameBetUtil::GetRandomPositionInCollider(const BetArea* collider
     return {local.x, local.y, 0.0f};
 }
 
-void GameBetUtil::FlyCoinToArea(engine::GameObject* coin, BetArea* area, engine::Vector3 startScale,
+void GameBetUtil::FlyCoinToArea(engine::GameObject* coin, engine::Collider2D* area, engine::Vector3 startScale,
                                 engine::Vector3 endScale) {
     engine::Transform* t = coin->transform();
     if (area) t->setParent(area->transform(), true);
@@ -251,7 +251,7 @@ void GameBetUtil::MoveAllCoinsIntoTop(const engine::Component* owner, CoinPile* 
         return;
     }
     // Only "0" and "1" name an area; another value is never an index.
-    BetArea* winArea = nullptr;
+    engine::Collider2D* winArea = nullptr;
     if (winning == "0" || winning == "1") {
         const std::size_t index = winning == "0" ? 0 : 1;
         if (index < colliderList.size()) winArea = colliderList[index].get();
@@ -281,7 +281,7 @@ void GameBetUtil::MoveAllCoinsIntoTop(const engine::Component* owner, CoinPile* 
                 FlyCoinToSeat(owner, pile, c, SeatAnchor(seat), updateData);
             }
         };
-        engine::Handle<BetArea> areaHandle(winArea);
+        engine::Handle<engine::Collider2D> areaHandle(winArea);
         engine::Tweens::localMove(coin->transform(), engine::Vector3::zero(), 0.6f)
             .onComplete(engine::bound(owner, [owner, handle, flight, areaHandle, toSeat] {
                 engine::GameObject* c = handle.get();
@@ -290,7 +290,7 @@ void GameBetUtil::MoveAllCoinsIntoTop(const engine::Component* owner, CoinPile* 
                     flight->arrived = true;
                     Sound(&AudioManager::PlayMultipleCoinDrop);
                 }
-                BetArea* area = areaHandle.get();
+                engine::Collider2D* area = areaHandle.get();
                 if (!area) {
                     toSeat();
                     return;

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "andarbahar/table_world.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/math/vector3.h"
+#include "engine/physics2d/collider2d.h"
+#include "engine/render/particle_system.h"
 #include "engine/ui/button.h"
 #include "foundation/object_pool_util.h"
 
@@ -20,8 +21,8 @@ namespace Quillnet {
 // Every coin object on the table, in the order it was placed.
 using CoinPile = std::vector<engine::Handle<engine::GameObject>>;
 using ChipList = std::vector<engine::Handle<engine::Button>>;
-using GlowList = std::vector<engine::Handle<ChipGlow>>;
-using AreaList = std::vector<engine::Handle<BetArea>>;
+using GlowList = std::vector<engine::Handle<engine::ParticleSystem>>;
+using AreaList = std::vector<engine::Handle<engine::Collider2D>>;
 using ObjectList = std::vector<engine::Handle<engine::GameObject>>;
 
 // The table's chip handlers the refresh calls for a selection.
@@ -43,18 +44,18 @@ public:
     static void UpdateButtonInteractability(const std::string& walletAmountStr, const ChipList& buttons,
                                             const GlowList& particleSystems,
                                             engine::Handle<engine::GameObject>& buttonClicked,
-                                            engine::Handle<ChipGlow>& currentParticle, bool gameStart,
+                                            engine::Handle<engine::ParticleSystem>& currentParticle, bool gameStart,
                                             const ChipHandlers& handlers, std::string& betAmount);
     static void DisableAllButtons(const ChipList& buttons, const GlowList& particleSystems);
     static void HandleButtonInteractivity(double walletAmount, const ChipList& buttons,
                                           const GlowList& particleSystems,
                                           engine::Handle<engine::GameObject>& buttonClicked,
-                                          engine::Handle<ChipGlow>& currentParticle, const ChipHandlers& handlers);
+                                          engine::Handle<engine::ParticleSystem>& currentParticle, const ChipHandlers& handlers);
     static int FindLastInteractableButton(double walletAmount, const ChipList& buttons);
     static void ResetToFirstButton(const ChipList& buttons, const ChipHandlers& handlers);
     static void OnButtonClickParticle(int buttonIndex, const GlowList& particleSystems,
-                                      engine::Handle<ChipGlow>& currentParticle);
-    static void StopAllParticles(const GlowList& particleSystems, engine::Handle<ChipGlow>& currentParticle);
+                                      engine::Handle<engine::ParticleSystem>& currentParticle);
+    static void StopAllParticles(const GlowList& particleSystems, engine::Handle<engine::ParticleSystem>& currentParticle);
 
     // The simulated-betting routine; run it on the table component that owns `pile`.
     static engine::Routine StartBet(std::vector<engine::Handle<ObjectPoolUtil>> pools, AreaList areas,
@@ -62,10 +63,10 @@ public:
                                     CoinPile* pile, bool isAI);
     static void StopBet() { isBetting = false; }
 
-    static engine::Vector3 GetRandomPositionInCollider(const BetArea* collider);
+    static engine::Vector3 GetRandomPositionInCollider(const engine::Collider2D* collider);
 
     // Puts `coin` on the table: from where it is now into `area`, landing at a random point.
-    static void FlyCoinToArea(engine::GameObject* coin, BetArea* area, engine::Vector3 startScale,
+    static void FlyCoinToArea(engine::GameObject* coin, engine::Collider2D* area, engine::Vector3 startScale,
                               engine::Vector3 endScale);
 
     // The end-of-round flight. `owner` owns `pile`; nothing runs once it is gone.

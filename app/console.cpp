@@ -9,9 +9,11 @@
 #include "app/console_input.h"
 #include "app/screen_printer.h"
 #include "app/widget_view.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/frame_loop.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/device/gallery.h"
@@ -28,14 +30,21 @@ namespace {
 class Session final : public CommandContext {
 public:
     Session(const ConsoleOptions& options, LineSource lines, std::ostream& out, std::ostream& err)
-        : options_(options), lines_(std::move(lines)), out_(out), err_(err), screen_(out) {}
+        : options_(options),
+          lines_(std::move(lines)),
+          out_(out),
+          err_(err),
+          screen_(out),
+          toastsWaitedFor_(engine::device::ToastView::instance().history().size()) {}
 
     // Between two frames: shows what changed, moves the running command on or starts the next.
     // False once the session is over.
     bool betweenFrames() {
         if (over_) return false;
         ranCommand_ = false;
-        screen_.printChanges();
+        // While a command runs, what changes frame by frame (a loading bar) shows its last state
+        // once, when the command is done.
+        if (!waiting_) screen_.printChanges();
         if (engine::Application::isQuitRequested()) {
             auto& control = engine::device::AppControl::instance();
             return end(control.quitRequested() ? control.exitCode() : 0);
@@ -44,6 +53,7 @@ public:
             Step s = waiting_();
             if (s == Step::Waiting) return true;
             waiting_ = nullptr;
+            screen_.printChanges();
             if (s == Step::Failed) return end(1);
             return true;  // a frame runs before the next command
         }
@@ -72,7 +82,8 @@ public:
     std::ostream& out() override { return out_; }
     const std::string& text() const override { return text_; }
     Step fail(const std::string& why) override {
-        err_ << "quillnet: line " << lineNumber_ << ": " << text_ << ": " << why << '\n';
+        err_ << "quillnet: line " << lineNumber_ << ": " << engine::printableLine(text_) << ": "
+             << engine::printableLine(why) << '\n';
         err_.flush();
         return Step::Failed;
     }
@@ -84,6 +95,7 @@ public:
     double defaultWaitSeconds() const override { return options_.defaultWaitSeconds; }
     ScreenPrinter& screen() override { return screen_; }
     void finish(int code) override { end(code); }
+    std::size_t& toastsWaitedFor() override { return toastsWaitedFor_; }
 
 private:
     bool end(int code) {
@@ -101,7 +113,7 @@ private:
         const ConsoleCommand* command = findConsoleCommand(name);
         // A command with its own echo (a typed text) shows it only once it knows what may be shown.
         text_ = command && command->echo ? command->echo(args) : std::string(rest);
-        if (!command || !command->echo) out_ << "> " << text_ << '\n';
+        if (!command || !command->echo) out_ << "> " << engine::printableLine(text_) << '\n';
         if (!command) return fail("unknown command (" + consoleCommandNames() + ")");
         return command->run(*this, args);
     }
@@ -118,7 +130,22 @@ private:
     bool over_ = false;
     int exitCode_ = 0;
     int lineNumber_ = 0;
+    std::size_t toastsWaitedFor_ = 0;
 };
+
+// "sound: play CLIP on SOURCE (loop, volume 0.5, muted)", "sound: stop CLIP on SOURCE".
+std::string soundLine(const engine::AudioEvent& e) {
+    const bool play = e.kind == engine::AudioEvent::Kind::Play;
+    std::string line = std::string("sound: ") + (play ? "play " : "stop ") + quoteText(e.clip) + " on " +
+                       quoteText(e.source);
+    if (!play) return line;
+    std::vector<std::string> details;
+    if (e.loop) details.emplace_back("loop");
+    if (e.volume != 1.0f) details.push_back("volume " + formatNumber(e.volume));
+    if (e.mute) details.emplace_back("muted");
+    for (std::size_t i = 0; i < details.size(); ++i) line += (i == 0 ? " (" : ", ") + details[i];
+    return details.empty() ? line : line + ")";
+}
 
 void startApp(const ConsoleOptions& options) {
     registerScenes(options.scenes.empty() ? buildList() : options.scenes);
@@ -136,9 +163,13 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
     Quillnet::InstallProductIdentity();
     LineSource lines;
     if (options.script) {
-        std::ifstream file(*options.script);
-        if (!file) {
-            err << "quillnet: cannot read the script " << options.script->string() << '\n';
+        // A folder opens as a stream too, and then reads as no lines at all.
+        std::error_code ec;
+        std::ifstream file;
+        if (!std::filesystem::is_directory(*options.script, ec)) file.open(*options.script);
+        if (file.is_open()) file.peek();
+        if (!file.is_open() || file.bad()) {
+            err << "quillnet: cannot read the script " << engine::printableLine(options.script->string()) << '\n';
             return 1;
         }
         lines = LineSource::fromStream(file);
@@ -155,12 +186,18 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
 
     takeNotices();  // nothing left over from an earlier session
     engine::device::AppControl::instance().reset();
+    // The front-end stands in for the phone the app is built for, unless told it is a desktop.
+    engine::device::AppControl::instance().setPlatform(options.desktop ? engine::device::RuntimePlatform::Desktop
+                                                                       : engine::device::RuntimePlatform::Android);
+    engine::AudioLog::instance().setListener([](const engine::AudioEvent& e) { notice(soundLine(e)); });
     engine::device::ToastView::instance().setListener([](const engine::device::Toast& t) {
         notice("toast: " + quoteText(t.text) + " (" + formatNumber(static_cast<float>(t.seconds)) + " s)");
     });
-    engine::device::UrlOpener::instance().setListener([](const std::string& url) { notice("url: " + url); });
+    engine::device::UrlOpener::instance().setListener(
+        [](const std::string& url) { notice("url: " + engine::printableLine(url)); });
     engine::device::GalleryPicker::instance().setRequestListener([](const engine::device::GalleryRequest& r) {
-        notice("gallery: a picture is asked for (" + r.mimeType + "); answer with pick FILE, cancel or deny");
+        notice("gallery: a picture is asked for (" + engine::printableLine(r.mimeType) +
+               "); answer with pick FILE, cancel or deny");
     });
     Session session(options, std::move(lines), out, err);
     if (options.virtualClock) {
@@ -184,6 +221,8 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
     engine::device::ToastView::instance().setListener({});
     engine::device::UrlOpener::instance().setListener({});
     engine::device::GalleryPicker::instance().setRequestListener({});
+    engine::AudioLog::instance().setListener({});
+    engine::device::AppControl::instance().setPlatform(engine::device::RuntimePlatform::Desktop);
     if (ownStore) engine::DeviceStore::installInstance(std::move(previousStore));
     return session.exitCode();
 }
@@ -194,7 +233,7 @@ int runMain(int argc, char** argv) {
     ConsoleOptions options;
     auto usage = [&](std::ostream& os) {
         os << "usage: " << (argc > 0 ? argv[0] : "quillnet")
-           << " [--script FILE] [--virtual-clock] [--data-dir DIR]\n";
+           << " [--script FILE] [--virtual-clock] [--data-dir DIR] [--desktop]\n";
     };
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -204,6 +243,8 @@ int runMain(int argc, char** argv) {
             options.dataDir = argv[++i];
         } else if (arg == "--virtual-clock") {
             options.virtualClock = true;
+        } else if (arg == "--desktop") {
+            options.desktop = true;
         } else if (arg == "--help" || arg == "-h") {
             usage(std::cout);
             return 0;

@@ -24,6 +24,8 @@ struct ConsoleOptions {
     std::vector<SceneEntry> scenes;
     // Real-time bound of wait-until-scene and wait-until-text without their own timeout.
     double defaultWaitSeconds = 10.0;
+    // The platform answers desktop; otherwise it answers Android, the phone the app is built for.
+    bool desktop = false;
 };
 
 // Runs the front-end: registers the scenes, opens build index 0 (whose builder makes the services) and runs
@@ -32,7 +34,7 @@ struct ConsoleOptions {
 // fails (its message goes to `err`).
 int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& out, std::ostream& err);
 
-// The executable's command line: [--script FILE] [--virtual-clock] [--data-dir DIR].
+// The executable's command line: [--script FILE] [--virtual-clock] [--data-dir DIR] [--desktop].
 int runMain(int argc, char** argv);
 
 }  // namespace app

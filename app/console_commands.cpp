@@ -13,10 +13,14 @@
 #include "app/widget_view.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/core/main_thread_queue.h"
 #include "engine/device/gallery.h"
+#include "engine/device/toast.h"
 #include "engine/input/input.h"
+#include "engine/net/http/http_client.h"
 #include "engine/store/device_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -42,6 +46,20 @@ std::optional<std::string> currentText(engine::GameObject* g) {
     if (auto* input = g->getComponent<engine::InputField>()) return input->text();
     if (auto* text = g->getComponent<engine::Text>()) return text->text();
     if (auto* label = g->getComponentInChildren<engine::Text>(true)) return label->text();
+    return std::nullopt;
+}
+
+// A masked field's text never reaches the console, not even in a failure message.
+bool masksText(engine::GameObject* g) {
+    auto* input = g ? g->getComponent<engine::InputField>() : nullptr;
+    return input && input->isMasked();
+}
+
+// Why a widget at `p` takes no input now (hidden, switched off, not interactable); nothing when it does.
+std::optional<std::string> refusesInput(const std::string& p, engine::GameObject* g, const engine::Selectable* s) {
+    if (!g->activeInHierarchy()) return p + " is hidden";
+    if (!s->isActiveAndEnabled()) return p + " is switched off";
+    if (!s->interactable()) return p + " is not interactable";
     return std::nullopt;
 }
 
@@ -93,14 +111,14 @@ Step tap(CommandContext& c, std::string_view rest) {
     if (!path(c, rest, p, failed)) return failed;
     engine::GameObject* g = findByPath(p);
     if (!g) return noSuchObject(c, p);
-    bool taken = false;
-    if (auto* button = g->getComponent<engine::Button>())
-        taken = button->click();
-    else if (auto* t = g->getComponent<engine::Toggle>())
-        taken = t->click();
-    else
-        return c.fail(p + " has no button or toggle");
-    if (!taken) c.out() << "tap " << p << ": not interactable, nothing happened\n";
+    engine::Selectable* target = g->getComponent<engine::Button>();
+    if (!target) target = g->getComponent<engine::Toggle>();
+    if (!target) return c.fail(p + " has no button or toggle");
+    // A tap nobody could make on the phone fails the line, so a script notices.
+    if (auto why = refusesInput(p, g, target)) return c.fail(*why + ", nothing happened");
+    const bool taken = dynamic_cast<engine::Button*>(target) ? static_cast<engine::Button*>(target)->click()
+                                                            : static_cast<engine::Toggle*>(target)->click();
+    if (!taken) return c.fail(p + " took no tap");
     return Step::Done;
 }
 
@@ -117,7 +135,7 @@ Step type(CommandContext& c, std::string_view rest) {
     std::string p;
     Step failed{};
     if (!path(c, rest, p, failed)) {
-        c.out() << "> " << c.text() << '\n';
+        c.out() << "> " << engine::printableLine(c.text()) << '\n';
         return failed;
     }
     rest = trim(rest);
@@ -125,7 +143,7 @@ Step type(CommandContext& c, std::string_view rest) {
     std::string typed;
     if (!rest.empty() && rest.front() == '"') {
         if (!takeWord(rest, typed) || !trim(rest).empty()) {
-            c.out() << "> " << c.text() << '\n';
+            c.out() << "> " << engine::printableLine(c.text()) << '\n';
             return c.fail("the text's quotes do not close");
         }
     } else {
@@ -138,10 +156,11 @@ Step type(CommandContext& c, std::string_view rest) {
         echo += " " + asWritten;
     else if (input && !typed.empty())
         echo += " <hidden>";
-    c.out() << echo << '\n';
+    c.out() << engine::printableLine(echo) << '\n';
     if (!g) return noSuchObject(c, p);
     if (!input) return c.fail(p + " is not an input field");
-    if (!input->type(typed)) c.out() << "type " << p << ": not interactable, nothing happened\n";
+    if (auto why = refusesInput(p, g, input)) return c.fail(*why + ", nothing happened");
+    if (!input->type(typed)) return c.fail(p + " took no text");
     return Step::Done;
 }
 
@@ -156,10 +175,8 @@ Step toggle(CommandContext& c, std::string_view rest) {
     auto* t = g->getComponent<engine::Toggle>();
     if (!t) return c.fail(p + " is not a toggle");
     bool want = state == "on";
-    if (!t->isInteractable())
-        c.out() << "toggle " << p << ": not interactable, nothing happened\n";
-    else if (t->isOn() != want)
-        t->click();
+    if (auto why = refusesInput(p, g, t)) return c.fail(*why + ", nothing happened");
+    if (t->isOn() != want) t->click();
     return Step::Done;
 }
 
@@ -174,7 +191,8 @@ Step slide(CommandContext& c, std::string_view rest) {
     if (!g) return noSuchObject(c, p);
     auto* s = g->getComponent<engine::Slider>();
     if (!s) return c.fail(p + " is not a slider");
-    if (!s->slide(static_cast<float>(*value))) c.out() << "slide " << p << ": not interactable, nothing happened\n";
+    if (auto why = refusesInput(p, g, s)) return c.fail(*why + ", nothing happened");
+    if (!s->slide(static_cast<float>(*value))) return c.fail(p + " took no value");
     return Step::Done;
 }
 
@@ -205,7 +223,18 @@ Step waitUntilScene(CommandContext& c, std::string_view rest) {
         [] { return "the active scene is " + engine::SceneManager::activeSceneName(); });
 }
 
+// The line as written, with the awaited text hidden when the field masks it.
+std::string waitUntilTextEcho(std::string_view args) {
+    std::string p, want;
+    std::string_view rest = args;
+    const std::string line = "wait-until-text " + std::string(trim(args));
+    if (!takeWord(rest, p) || !masksText(findByPath(p))) return line;
+    if (!takeWord(rest, want)) return line;
+    return "wait-until-text " + p + " <hidden>" + (trim(rest).empty() ? "" : " " + std::string(trim(rest)));
+}
+
 Step waitUntilText(CommandContext& c, std::string_view rest) {
+    c.out() << "> " << engine::printableLine(c.text()) << '\n';
     std::string p, want;
     if (!takeWord(rest, p) || !takeWord(rest, want)) return c.fail("usage: wait-until-text PATH TEXT [TIMEOUT]");
     Step failed{};
@@ -220,10 +249,51 @@ Step waitUntilText(CommandContext& c, std::string_view rest) {
         [p] {
             engine::GameObject* g = findByPath(p);
             auto now = currentText(g);
-            return !g    ? "no such object: " + p
-                   : now ? "the text is " + quoteText(*now)
-                         : p + " shows no text";
+            return !g             ? "no such object: " + p
+                   : masksText(g) ? p + " is masked; its text is not shown"
+                   : now          ? "the text is " + quoteText(*now)
+                                  : p + " shows no text";
         });
+}
+
+// Until a toast of that text has shown since the last one a wait-until-toast went past (a toast
+// shown while the tap that caused it ran still counts).
+Step waitUntilToast(CommandContext& c, std::string_view rest) {
+    std::string want;
+    if (!takeWord(rest, want)) return c.fail("usage: wait-until-toast TEXT [TIMEOUT]");
+    Step failed{};
+    auto limit = timeout(c, rest, failed);
+    if (!limit) return failed;
+    std::size_t& seen = c.toastsWaitedFor();
+    return pollUntil(
+        c, *limit,
+        [want, &seen] {
+            const auto& history = engine::device::ToastView::instance().history();
+            for (std::size_t i = seen; i < history.size(); ++i) {
+                if (history[i].text != want) continue;
+                seen = i + 1;
+                return true;
+            }
+            return false;
+        },
+        [&seen] {
+            const auto& history = engine::device::ToastView::instance().history();
+            if (history.empty()) return std::string("no toast yet");
+            if (seen < history.size()) return "the last toast is " + quoteText(history.back().text);
+            return "no toast since " + quoteText(history.back().text);
+        });
+}
+
+// Until no request is in flight and nothing waits in the main-thread queue: the replies of the
+// requests made so far have landed (and the requests they started in turn).
+Step waitUntilIdle(CommandContext& c, std::string_view rest) {
+    Step failed{};
+    auto limit = timeout(c, rest, failed);
+    if (!limit) return failed;
+    return pollUntil(
+        c, *limit,
+        [] { return engine::HttpClient::shared().inFlight() == 0 && engine::MainThreadQueue::instance().pending() == 0; },
+        [] { return std::to_string(engine::HttpClient::shared().inFlight()) + " requests still in flight"; });
 }
 
 // Until the object at the path is active in its hierarchy (a panel a reply opens).
@@ -320,8 +390,12 @@ const std::vector<ConsoleCommand>& consoleCommands() {
         {"wait", "wait SECONDS", "lets that much game time pass", &wait},
         {"wait-until-scene", "wait-until-scene NAME [TIMEOUT]", "frames until the scene is active", &waitUntilScene},
         {"wait-until-text", "wait-until-text PATH TEXT [TIMEOUT]", "frames until the object shows the text",
-         &waitUntilText},
+         &waitUntilText, &waitUntilTextEcho},
         {"wait-until-shown", "wait-until-shown PATH [TIMEOUT]", "frames until the object is shown", &waitUntilShown},
+        {"wait-until-toast", "wait-until-toast TEXT [TIMEOUT]", "frames until a toast of that text has shown",
+         &waitUntilToast},
+        {"wait-until-idle", "wait-until-idle [TIMEOUT]", "frames until the requests in flight have landed",
+         &waitUntilIdle},
         {"back", "back", "the back key", &back},
         {"pause", "pause", "the app goes to the background", &pause},
         {"resume", "resume", "the app comes back from the background", &resume},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -33,6 +34,8 @@ public:
     virtual ScreenPrinter& screen() = 0;
     // Ends the session with `code` once the command returns.
     virtual void finish(int code) = 0;
+    // How many toasts of the toast history wait-until-toast has already gone past.
+    virtual std::size_t& toastsWaitedFor() = 0;
 };
 
 // One console command. The table below drives the dispatch, `help` and the unknown-command

@@ -195,7 +195,7 @@ std::string quoteText(std::string_view text) {
                 out += "\\t";
                 break;
             default:
-                if (static_cast<unsigned char>(ch) < 0x20) {
+                if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) {
                     char buf[8];
                     std::snprintf(buf, sizeof buf, "\\x%02x",
                                   static_cast<unsigned>(static_cast<unsigned char>(ch)));

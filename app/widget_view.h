@@ -29,7 +29,7 @@ struct WidgetLine {
 // labels are left out.
 std::vector<WidgetLine> visibleWidgets();
 
-// `text` in double quotes, with quotes, backslashes and control characters escaped.
+// `text` in double quotes, with quotes, backslashes, control characters and DEL escaped.
 std::string quoteText(std::string_view text);
 // Shortest text that reads back as the same float ("0.5", "1", "12.25").
 std::string formatNumber(float value);

@@ -1,11 +1,13 @@
 #include <string>
 
 #include "andarbahar/andar_bahar_manager.h"
-#include "andarbahar/table_world.h"
 #include "app/scenes/table_scene.h"
 #include "engine/core/scene.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture.h"
+#include "engine/physics2d/collider2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
@@ -41,7 +43,7 @@ engine::GameObject* worldObject(const std::string& name, engine::GameObject* par
 
 engine::GameObject* card(const std::string& code, engine::GameObject* deck) {
     auto* g = worldObject(code, deck, 0.0f, 0.0f);
-    g->addComponent<Quillnet::TableSprite>();
+    g->addComponent<engine::SpriteRenderer>();
     g->addComponent<engine::Animator>();
     return g;
 }
@@ -53,11 +55,11 @@ engine::GameObject* area(const std::string& name, engine::GameObject* table, flo
     auto* g = w::object(name, table);
     place(g, x, 0.0f, 700.0f, 300.0f);
     image = g->addComponent<engine::Image>();
-    g->addComponent<Quillnet::BetArea>();
+    g->addComponent<engine::BoxCollider2D>()->setSize({700.0f, 300.0f});
     g->addComponent<engine::Button>()->onClick.addSceneListener(manager, tap);
     w::label("Name", g, name);
     amount = w::label("Amount", g, "0 / 0");
-    manager->m_ColliderList.emplace_back(g->getComponent<Quillnet::BetArea>());
+    manager->m_ColliderList.emplace_back(g->getComponent<engine::BoxCollider2D>());
     return g;
 }
 
@@ -111,7 +113,9 @@ void buildAndarBahar(engine::Scene&) {
         chip->onClick.addSceneListener(table, &AndarBaharManager::coininstantate, i);
         table->buttons.emplace_back(chip);
         table->btns.emplace_back(chip->gameObject());
-        table->particleSystems.emplace_back(w::object("Glow", chip->gameObject())->addComponent<Quillnet::ChipGlow>());
+        auto* glow = w::object("Glow", chip->gameObject())->addComponent<engine::ParticleSystem>();
+        glow->playOnAwake = false;
+        table->particleSystems.emplace_back(glow);
         auto* coin = w::image("Coin" + value, coinTemplates);
         place(coin->gameObject(), 0.0f, 0.0f, 40.0f, 40.0f);
         table->coins.emplace_back(coin->gameObject());
@@ -178,9 +182,9 @@ void buildAndarBahar(engine::Scene&) {
         for (const char* rank : kRanks) table->allcards.emplace_back(card(std::string(1, *suit) + rank, deck));
     table->bl2 = card("bl2", deck);
     auto* face = worldObject("MainCard", board, 0.0f, 2.0f);
-    table->maincard = face->addComponent<Quillnet::TableSprite>();
+    table->maincard = face->addComponent<engine::SpriteRenderer>();
     table->maincard->setEnabled(false);
-    table->maincard2 = worldObject("MainCardBack", board, 0.0f, 2.0f)->addComponent<Quillnet::TableSprite>();
+    table->maincard2 = worldObject("MainCardBack", board, 0.0f, 2.0f)->addComponent<engine::SpriteRenderer>();
     table->startPosition = worldObject("DeckPosition", board, 0.0f, 3.0f)->transform();
     auto* slots = engine::GameObject::create("Slots", board);
     for (int i = 0; i < kSlots; ++i) {

@@ -84,6 +84,7 @@ void AppControl::requestQuit(int exitCode) {
 }
 
 void AppControl::reset() {
+    platform_ = RuntimePlatform::Desktop;
     runInBackground_ = false;
     quitRequests_ = 0;
     exitCode_ = 0;

@@ -84,12 +84,16 @@ public:
     int exitCode() const { return exitCode_; }
     void setQuitListener(std::function<void(int)> listener) { quitListener_ = std::move(listener); }
 
-    RuntimePlatform platform() const { return RuntimePlatform::Desktop; }
+    // Desktop unless the front-end says it stands in for the phone.
+    RuntimePlatform platform() const { return platform_; }
+    void setPlatform(RuntimePlatform platform) { platform_ = platform; }
     bool isAndroid() const { return platform() == RuntimePlatform::Android; }
 
+    // Back to the start state (the platform too).
     void reset();
 
 private:
+    RuntimePlatform platform_ = RuntimePlatform::Desktop;
     bool runInBackground_ = false;
     int quitRequests_ = 0;
     int exitCode_ = 0;

@@ -8,6 +8,7 @@
 
 #include "app/console.h"
 #include "engine/core/log.h"
+#include "engine/device/android_bridge.h"
 #include "engine/device/toast.h"
 #include "engine/store/device_store.h"
 #include "tests/foundation/app_fixture.h"
@@ -31,7 +32,10 @@ protected:
     engine::LogCapture log;
     std::string newPassword = testsupport::randomHex(12);
 
-    void SetUp() override { testsupport::resetDeviceServices(); }
+    void SetUp() override {
+        testsupport::resetDeviceServices();
+        engine::device::AndroidBridge::instance().reset();
+    }
     nlohmann::json users() const { return sandbox.control("GET", "state")["users"]; }
     void TearDown() override {
         expectClean(all_);
@@ -42,8 +46,10 @@ protected:
                 testsupport::expectNoSecret(log, u["token"].get<std::string>());
     }
 
-    Session run(const std::string& script, std::optional<std::filesystem::path> file = std::nullopt) {
+    Session run(const std::string& script, std::optional<std::filesystem::path> file = std::nullopt,
+                bool desktop = false) {
         app::ConsoleOptions options;
+        options.desktop = desktop;
         options.virtualClock = true;
         options.dataDir = data.path();
         options.defaultWaitSeconds = 20;
@@ -85,6 +91,48 @@ TEST_F(AccountScenes, TheLoginScriptEndsOnTheHomeScreenWithTheBalanceShown) {
     EXPECT_THAT(s.out, HasSubstr("type Canvas/LoginPanel/Password <hidden>"));
     EXPECT_EQ(stored("wallet"), "1000.00");
     EXPECT_EQ(stored("unutilized"), "700.00");
+    // What would play: the button click of the login, the lobby's music.
+    EXPECT_THAT(s.out, HasSubstr("sound: play "));
+    // The front-end stands in for the phone: the login screen routes the volume keys to music.
+    EXPECT_EQ(engine::device::AndroidBridge::instance().currentActivity().volumeControlStreams(),
+              std::vector<int>{engine::device::kStreamMusic});
+}
+
+TEST_F(AccountScenes, OnADesktopTheAndroidOnlyStepsAreSkipped) {
+    engine::device::AndroidBridge::instance().reset();
+    Session s = run("wait-until-scene LoginRegister\nscene\n", std::nullopt, true);
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    EXPECT_TRUE(engine::device::AndroidBridge::instance().currentActivity().volumeControlStreams().empty());
+}
+
+TEST_F(AccountScenes, OnTheVirtualClockAScriptWaitsForRepliesToLand) {
+    // A slow refusal: plain waits on the virtual clock pass before it lands.
+    sandbox.scriptAnswers("/api/User/login",
+                          nlohmann::json::array({{{"json", {{"message", "Account blocked"}, {"code", 401}}}, {"delayMs", 300}},
+                                                 {{"json", {{"message", "Still blocked"}, {"code", 401}}}, {"delayMs", 300}}}));
+    Session s = run(R"(wait-until-scene LoginRegister
+type Canvas/LoginPanel/Mobile 9999999999
+type Canvas/LoginPanel/Password sandbox
+toggle Canvas/LoginPanel/Terms on
+tap Canvas/LoginPanel/LogIn
+wait 5
+wait-until-idle 10
+scene
+tap Canvas/LoginPanel/LogIn
+wait-until-toast "Still blocked" 10
+wait-until-toast "Account blocked" 0.5
+)");
+    EXPECT_EQ(s.code, 1);
+    const auto idle = s.out.find("> wait-until-idle");
+    const auto first = s.out.find("toast: \"Account blocked\"");
+    ASSERT_NE(first, std::string::npos) << s.out;
+    EXPECT_LT(s.out.find("> wait 5"), idle);
+    EXPECT_LT(idle, first);  // the reply landed during the wait for it
+    EXPECT_LT(first, s.out.find("> scene"));
+    EXPECT_THAT(s.out, HasSubstr("toast: \"Still blocked\""));
+    // A toast already waited for is not waited for again.
+    EXPECT_THAT(s.err, HasSubstr("line 11: wait-until-toast \"Account blocked\" 0.5: timed out after 0.5 s; "
+                                 "no toast since \"Still blocked\""));
 }
 
 TEST_F(AccountScenes, RegisterWithAWrongLengthOtpThenTheRightOneRefreshTheWalletAndLogOut) {
@@ -176,18 +224,22 @@ wait-until-text Canvas/Header/Wallet 1000.00
     ASSERT_EQ(s.code, 0) << s.err << s.out;
     const std::string id = stored("id");
     sandbox.control("POST", "login", {{"id", id}});  // another device signs in
-    // The image cache's refresh at start answers 411 first: back to login, the session kept.
-    Session next = run("wait-until-scene LoginRegister\nscene\n");
+    // The image cache's refresh at start is answered 411 once the home screen has opened and sent
+    // its own load; that one is answered 411 later, when the cache has already left the lobby.
+    // The device still signs out, with the reply's message.
+    const nlohmann::json elsewhere = {{"message", "You are logged in on another device"}, {"code", 411}};
+    sandbox.scriptAnswers("/api/User/profile", nlohmann::json::array({{{"json", elsewhere}, {"delayMs", 1500}},
+                                                                      {{"json", elsewhere}, {"delayMs", 3000}}}));
+    Session next = run("wait-until-toast \"You are logged in on another device\"\nwait-until-scene LoginRegister\n"
+                       "wait-until-idle\nscene\n");
     ASSERT_EQ(next.code, 0) << next.err << next.out;
-    EXPECT_THAT(next.out, Not(HasSubstr("== scene HomePage")));
-    EXPECT_EQ(stored("id"), id);
-
-    // The account screen's own logout forgets the kept session: the next start stays at login.
-    Session out = run("wait-until-scene LoginRegister\ntap Canvas/LoginPanel/Logout\nscene\n");
-    ASSERT_EQ(out.code, 0) << out.err << out.out;
+    EXPECT_THAT(next.out, HasSubstr("== scene HomePage"));
+    EXPECT_THAT(next.out, HasSubstr("toast: \"You are logged in on another device\""));
     EXPECT_TRUE(stored("id").empty());
     EXPECT_TRUE(stored("token").empty());
-    Session fresh = run("wait-until-scene LoginRegister\nscene\n");
+    EXPECT_EQ(stored("sound"), "on");
+    // The next start stays at login.
+    Session fresh = run("wait-until-scene LoginRegister\nwait-until-idle\nscene\n");
     ASSERT_EQ(fresh.code, 0) << fresh.err << fresh.out;
     EXPECT_THAT(fresh.out, Not(HasSubstr("== scene HomePage")));
 }

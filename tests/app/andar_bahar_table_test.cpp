@@ -70,3 +70,310 @@ TEST_F(Table, DestroyingTheTableClosesItsConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- bets ----------------------------------------------------------------------------------------
+
+class Bets : public TableTest {
+protected:
+    AndarBaharManager& openForBets() {
+        auto& t = openTable();
+        timer("9");
+        return t;
+    }
+    void scriptBetReply(const json& answer) { sandbox.script("/api/AnderBahar/place_bet", answer); }
+};
+
+TEST_F(Bets, ARefusedBetShowsTheServersMessageAndChangesNothingElse) {
+    auto& t = openForBets();
+    // The simulated players (who start 0.2 seconds into the round) stop betting, so only the
+    // user's coin is added.
+    clock.advance(0.5f);
+    Quillnet::GameBetUtil::StopBet();
+    clock.advance(1.0f);
+    const std::size_t coins = t.m_DummyObjects.size();
+    scriptBetReply({{"json", {{"message", "Betting is closed"}, {"bet_id", 0}, {"wallet", "1.00"}, {"code", 406}}}});
+    tapChip("50");
+    tapSide(1);
+    ASSERT_TRUE(until([&] { return toastShown("Betting is closed"); }));
+    settle();
+    EXPECT_EQ(store().getString("wallet"), "300.00");
+    EXPECT_EQ(label(t.UserWalletText), "300.00");
+    EXPECT_EQ(t.baharamountint, 0);
+    EXPECT_EQ(t.m_DummyObjects.size(), coins + 1) << "the tapped coin stays on the table";
+}
+
+TEST_F(Bets, AFailedBetStoresShowsAndRefreshesNothing) {
+    auto& t = openForBets();
+    scriptBetReply({{"drop", true}});
+    tapChip("100");
+    tapSide(0);
+    ASSERT_TRUE(until([&] { return betRequests() == 1; }));
+    settle();
+    EXPECT_EQ(store().getString("wallet"), "300.00");
+    EXPECT_EQ(t.andaramountint, 0);
+    EXPECT_EQ(t.betamount, "100");
+}
+
+// A reply that is neither 200 nor 406 keeps the stored wallet unless it carries a readable one.
+TEST_F(Bets, AnOtherReplyOverwritesTheWalletOnlyWithAReadableOne) {
+    auto& t = openForBets();
+    struct Case {
+        json reply;
+        std::string wallet;
+    };
+    const Case cases[] = {
+        {{{"message", "Try again"}, {"code", 500}}, "300.00"},
+        {{{"message", "Try again"}, {"wallet", "lots"}, {"code", 500}}, "300.00"},
+        {{{"message", "Try again"}, {"wallet", "280.00"}, {"code", 500}}, "280.00"},
+    };
+    std::size_t sent = 0;
+    for (const auto& c : cases) {
+        scriptBetReply({{"json", c.reply}});
+        tapChip("10");
+        tapSide(0);
+        ++sent;
+        ASSERT_TRUE(until([&] { return betRequests() == sent; }));
+        settle();
+        EXPECT_EQ(store().getString("wallet"), c.wallet) << c.reply.dump();
+        EXPECT_EQ(label(t.UserWalletText), c.wallet);
+        EXPECT_EQ(t.andaramountint, 0);
+    }
+}
+
+// The stake and side credited are those sent, not the chip selected when the reply comes.
+TEST_F(Bets, TheReplyCreditsTheStakeAndSideThatWereSent) {
+    auto& t = openForBets();
+    scriptBetReply({{"delayMs", 300}});
+    tapChip("50");
+    tapSide(1);
+    tapChip("100");
+    tapSide(1);
+    EXPECT_EQ(t.betamount, "100");
+    t.baharamountint = 20;
+    t.ABdata->bahar_bet = 300;
+    ASSERT_TRUE(until([&] { return betRequests() == 2; }));
+    settle();
+    ASSERT_TRUE(until([&] { return t.baharamountint == 170; }));
+    EXPECT_EQ(label(t.baharamount), "170 / 300");
+    EXPECT_EQ(ledgerWallet(), "150.00");
+    EXPECT_EQ(store().getString("wallet"), "150.00");
+}
+
+TEST_F(Bets, TapChecksComeInOrderWithTheirToasts) {
+    engine::SceneManager::loadScene("AndarBahar");
+    clock.step(2);
+    table = engine::findObjectOfType<AndarBaharManager>();
+    auto& t = *table;
+    // Before the first timer event every chip is off.
+    for (const auto& c : t.buttons) EXPECT_FALSE(c->interactable());
+    ASSERT_TRUE(until([&] { return statusesSeen() >= 1 && timersSeen() >= 1; }));
+    EXPECT_TRUE(chip("100")->interactable());
+    EXPECT_FALSE(chip("500")->interactable());
+    // Wallet 5: the first chip stays selected with stake "0".
+    store().setString("wallet", "5");
+    t.RefreshChips();
+    EXPECT_EQ(t.betamount, "0");
+    tapSide(0);
+    EXPECT_TRUE(toastShown("Insufficient balance"));
+    // Wallet 100 with the 100 chip: the whole wallet is refused.
+    store().setString("wallet", "100");
+    t.RefreshChips();
+    tapChip("100");
+    tapSide(0);
+    EXPECT_TRUE(toastShown("Insufficient Balance"));
+    EXPECT_EQ(betRequests(), 0u);
+    // Bets closed: nothing at all.
+    rawStatus(statusText("5001", "1", "", {}));
+    const std::size_t shown = toasts().size();
+    tapChip("50");
+    tapSide(0);
+    EXPECT_EQ(toasts().size(), shown);
+    settle();
+    EXPECT_EQ(betRequests(), 0u);
+}
+
+// --- the round-end rule --------------------------------------------------------------------------
+
+class RoundEnd : public TableTest {};
+
+TEST_F(RoundEnd, OnlyAStatusWithCardsRightAfterTheTimersOneEndsTheRound) {
+    struct Case {
+        std::string timer;
+        std::string status;
+        std::vector<std::string> cards;
+        bool toast;
+        bool deals;
+    };
+    const Case cases[] = {
+        {"1", "1", kFiveCards, true, true},
+        {"2", "1", kFiveCards, false, false},
+        {"1", "1", {}, false, false},
+        {"1", "0", kFiveCards, true, false},
+    };
+    auto& t = openTable();
+    int round = 7000;
+    for (const auto& c : cases) {
+        const std::string id = std::to_string(++round);
+        rawStatus(statusText(id, "0", "", {}));
+        timer(c.timer);
+        engine::device::ToastView::instance().reset();
+        rawStatus(statusText(id, c.status, "1", c.cards));
+        EXPECT_EQ(toastShown("winning: 1 , Game Id: " + id), c.toast) << c.timer << " " << c.status;
+        EXPECT_EQ(!t.cardsRotateList.empty(), c.deals) << c.timer << " " << c.status;
+        EXPECT_EQ(label(t.timertext), c.toast ? "0" : c.timer);
+        // Let the round's chain run out before the next case.
+        ASSERT_TRUE(until([&] { return t.cardsRotateList.empty(); }));
+        clock.advance(8.0f);
+        settle();
+    }
+}
+
+TEST_F(RoundEnd, TheEndedRoundKeepsItsIdAndWinnerWhenTheNextRoundArrives) {
+    auto& t = openTable();
+    timer("9");
+    tapChip("50");
+    tapSide(1);
+    ASSERT_TRUE(until([&] { return betRequests() == 1; }));
+    settle();
+    statusAfter({{"action", "close"}});
+    timer("1");
+    statusAfter({{"action", "settle"}, {"winning", "1"}, {"cards", kFiveCards}});
+    // The next round opens during the stop-bet banner, with another winner on the strip.
+    statusAfter({{"action", "open"}});
+    EXPECT_EQ(t.ABdata->game_data->front().id, "5002");
+    EXPECT_EQ(t.endedRound.id, "5001");
+    EXPECT_EQ(t.endedRound.winning, "1");
+    ASSERT_TRUE(until([&] { return toastShown("congratulation!! You Won 97.5"); }));
+    const auto fields = Sandbox::fields(sandbox.lastRequest("/api/AnderBahar/get_result"));
+    EXPECT_THAT(fields, ::testing::Contains(std::pair<std::string, std::string>("game_id", "5001")));
+    EXPECT_EQ(t.bahar->color(), engine::Color(1, 1, 1, 1));
+}
+
+// --- the connection --------------------------------------------------------------------------------
+
+class Connection : public TableTest {};
+
+TEST_F(Connection, ConnectSendsOneTimerRequestWithItsOwnName) {
+    openTable();
+    ASSERT_TRUE(until([&] { return players()["timerRequests"].size() == 1; }));
+    EXPECT_EQ(players()["timerRequests"], json::array({"ander_bahar_timer"}));
+    EXPECT_TRUE(log.contains("RES_CHECK EMIT-ander_bahar_timer "));
+}
+
+TEST_F(Connection, ALeaveTableEventOnlyLogsItsText) {
+    auto& t = openTable();
+    const auto before = t.ABdata->game_data->front().id;
+    tableDo({{"action", "leave"}, {"text", "{\"table\":1}"}});
+    ASSERT_TRUE(until([&] { return log.contains("get-table Json :{\"table\":1}"); }));
+    EXPECT_EQ(t.ABdata->game_data->front().id, before);
+}
+
+TEST_F(Connection, ResumeOpensOneNewConnectionAsksAtOnceAndHoldsTheRoundEnd) {
+    auto& t = openTable();
+    timer("9");
+    tapChip("10");
+    tapSide(0);
+    ASSERT_TRUE(until([&] { return players()["timerRequests"].size() == 1 && betRequests() == 1; }));
+    settle();
+    ASSERT_FALSE(t.m_DummyObjects.empty());
+    engine::Application::setPaused(true);
+    engine::Application::setPaused(false);
+    EXPECT_TRUE(log.contains("RES_Check + resume"));
+    EXPECT_FALSE(t.invoke);
+    EXPECT_TRUE(t.reconnected);
+    // Before any frame: a timer "1" and a status with cards end nothing.
+    t.Onander_bahar_timerResponse("1");
+    t.Onander_bahar_statusResponse(statusText("5001", "1", "0", kFiveCards));
+    EXPECT_TRUE(t.cardsRotateList.empty());
+    EXPECT_FALSE(toastShown("winning: 0 , Game Id: 5001"));
+    // The request sent at once and the one of the new connect; the old connection is gone.
+    ASSERT_TRUE(until([&] { return players()["timerRequests"].size() == 3 && t.invoke; }));
+    EXPECT_EQ(players()["players"], 1);
+    // The first betting status clears the coins from before the pause.
+    status();
+    EXPECT_TRUE(t.m_DummyObjects.empty());
+    EXPECT_FALSE(t.reconnected);
+}
+
+TEST_F(Connection, WithoutAConnectTheResumeLetsRoundsEndTwoSecondsLater) {
+    auto& t = openTable();
+    // The server is away, so the new connection never comes up.
+    tableDo({{"action", "restart"}, {"downMs", 20000}});
+    t.RequestGameStateUpdate();
+    EXPECT_FALSE(t.invoke);
+    clock.advance(1.5f);
+    EXPECT_FALSE(t.invoke);
+    clock.advance(0.6f);
+    EXPECT_TRUE(t.invoke);
+}
+
+TEST_F(Connection, ADroppedConnectionComesBackAndAsksForTheTimerAgain) {
+    auto& t = openTable();
+    ASSERT_TRUE(until([&] { return players()["timerRequests"].size() == 1; }));
+    tableDo({{"action", "drop"}});
+    ASSERT_TRUE(until([&] { return players()["timerRequests"].size() == 2; }));
+    EXPECT_GE(log.count("RES_CHECK On - Connected + "), 2u);
+    // Rounds go on over the new connection.
+    timer("1");
+    statusAfter({{"action", "settle"}, {"winning", "0"}, {"cards", kFiveCards}});
+    EXPECT_FALSE(t.cardsRotateList.empty());
+}
+
+TEST_F(Connection, AServerRestartMidRoundIsSurvived) {
+    auto& t = openTable();
+    timer("9");
+    tapChip("50");
+    tapSide(0);
+    ASSERT_TRUE(until([&] { return betRequests() == 1 && players()["timerRequests"].size() == 1; }));
+    settle();
+    tableDo({{"action", "restart"}, {"downMs", 300}});
+    ASSERT_TRUE(until([&] { return players()["timerRequests"].size() == 2; }));
+    statusAfter({{"action", "close"}});
+    timer("1");
+    statusAfter({{"action", "settle"}, {"winning", "0"}, {"cards", kFiveCards}});
+    ASSERT_TRUE(until([&] { return toastShown("congratulation!! You Won 97.5") && t.andaramountint == 0; }));
+    settle();
+    EXPECT_EQ(store().getString("wallet"), ledgerWallet());
+}
+
+// --- malformed statuses ----------------------------------------------------------------------------
+
+class Malformed : public TableTest {};
+
+TEST_F(Malformed, BadStatusesAreLoggedAndTheTableGoesOn) {
+    auto& t = openTable();
+    timer("1");
+    struct Case {
+        std::string text;
+        bool error;
+    };
+    const Case cases[] = {
+        {"not json at all", true},
+        {"[1,2,3]", true},
+        {R"({"game_data": [], "game_cards": [{"card": "s2"}]})", true},
+        {R"({"game_data": "soon", "code": 200})", true},
+        {R"({"game_data": [{"id": "5001", "status": "1", "winning": "7", "main_card": "zz"}],
+             "game_cards": [{"card": "zz"}, {"card": "BL2"}], "extra": {"deep": [1]}})",
+         false},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        rawStatus(c.text);
+        EXPECT_EQ(log.contains("RES_Error"), c.error) << c.text;
+        EXPECT_TRUE(table.exists());
+    }
+    // The last one parsed, named an unknown card and a winner that is no side: it still ended the
+    // round (the bl2 card deals) and its coin flight logs the winner instead of using it as an index.
+    EXPECT_TRUE(log.contains("RES_CHECK Card not found: zz"));
+    ASSERT_EQ(t.cardsRotateList.size(), 1u);
+    EXPECT_EQ(t.cardsRotateList[0]->gameObject()->name(), "bl2(Clone)");
+    ASSERT_TRUE(until([&] { return log.contains("neither \"0\" nor \"1\": 7"); }));
+    // A good status afterwards is handled as usual.
+    status();
+    EXPECT_EQ(t.ABdata->game_data->front().id, "5001");
+    EXPECT_EQ(t.ABdata->game_data->front().status, "0");
+}
+
+}  // namespace

@@ -96,6 +96,7 @@ void buildLogin(engine::Scene&) {
     label("Row", rows, "second");
     auto* hidden = w::object("Hidden", canvas);
     label("Secret", hidden, "not shown");
+    button("Go", hidden, "Go");
     hidden->setActive(false);
 }
 
@@ -195,6 +196,9 @@ TEST_F(Console, BadLinesFailWithTheirReason) {
         {"slide Canvas/Volume nan", "usage: slide PATH VALUE"},
         {"wait-until-scene Home inf", "the timeout must be a number of seconds"},
         {"tap Canvas/Title", "has no button or toggle"},
+        // A tap nobody could make on the phone fails, as an unknown path does.
+        {"tap Canvas/Locked", "tap Canvas/Locked: Canvas/Locked is not interactable, nothing happened"},
+        {"tap Canvas/Hidden/Go", "Canvas/Hidden/Go is hidden, nothing happened"},
         {"type Canvas/Login hello", "type Canvas/Login: Canvas/Login is not an input field"},
         {"type Canvas/Mobile \"open", "quotes do not close"},
         {"toggle Canvas/Login on", "is not a toggle"},
@@ -233,7 +237,6 @@ TEST_F(Console, ScriptedLoginShowsTheScreenAndItsChanges) {
             "tap Canvas/Login\n"
             "toggle Canvas/Terms on\n"
             "slide Canvas/Volume 0.25\n"
-            "tap Canvas/Locked\n"
             "tap \"Canvas/Terms Link\"\n"
             "tap Canvas/Login\n"
             "wait-until-text Canvas/Status \"Hello 98765\" 1\n"
@@ -264,7 +267,6 @@ TEST_F(Console, ScriptedLoginShowsTheScreenAndItsChanges) {
     EXPECT_TRUE(has(r.out, "toast: \"Please agree with our terms & conditions to continue\" (3 s)\n"));
     EXPECT_TRUE(has(r.out, "toggle Canvas/Terms: on \"I agree\"\n"));
     EXPECT_TRUE(has(r.out, "slider Canvas/Volume: 0.25 (0..1)\n"));
-    EXPECT_TRUE(has(r.out, "tap Canvas/Locked: not interactable, nothing happened\n"));
     EXPECT_TRUE(has(r.out, "url: https://example.test/terms-conditions\n"));
     EXPECT_TRUE(has(r.out, "label Canvas/Status: \"Hello 98765\"\n"));
     EXPECT_TRUE(has(r.out, "== scene Home (1) ==\nlabel Canvas/Title: \"Home\"\n"));
@@ -406,10 +408,36 @@ TEST_F(Console, ScriptFileOption) {
     EXPECT_EQ(app::runConsole(options, in, out, err), 0);
     EXPECT_TRUE(has(out.str(), "scene: Start (0)"));
 
-    options.script = data.path() / "missing.txt";
-    std::ostringstream out2, err2;
-    EXPECT_EQ(app::runConsole(options, in, out2, err2), 1);
-    EXPECT_TRUE(has(err2.str(), "cannot read the script"));
+    // A missing file and a folder (which opens, and reads as nothing) both fail.
+    for (const auto& unreadable : {data.path() / "missing.txt", data.path()}) {
+        options.script = unreadable;
+        std::ostringstream out2, err2;
+        EXPECT_EQ(app::runConsole(options, in, out2, err2), 1) << unreadable;
+        EXPECT_TRUE(has(err2.str(), "cannot read the script")) << unreadable;
+        EXPECT_TRUE(out2.str().empty());
+    }
+}
+
+TEST_F(Console, AMaskedFieldsTextNeverReachesTheConsole) {
+    Session r = run("type Canvas/Password hunter2\nwait-until-text Canvas/Password nope 0.1\n", testApp());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.err, "Canvas/Password is masked; its text is not shown")) << r.err;
+    EXPECT_FALSE(has(r.out + r.err, "hunter2"));
+    // The wait itself still compares the real text.
+    Session ok = run("type Canvas/Password hunter2\nwait-until-text Canvas/Password hunter2 1\n", testApp());
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_TRUE(has(ok.out, "> wait-until-text Canvas/Password <hidden> 1\n")) << ok.out;
+    EXPECT_FALSE(has(ok.out + ok.err, "hunter2"));
+}
+
+TEST_F(Console, ControlBytesInEchoesWidgetsAndMessagesArePrintedEscaped) {
+    Session r = run("tap Canvas/Upload\npick a\x7f\x1b[2J.png\nwait 0.1\ntap Canvas/No\x1bSuch\n", testApp());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(has(r.out, "> pick a\\x7f\\x1b[2J.png\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "label Canvas/Status: \"picked a\\x7f\\x1b[2J.png\"")) << r.out;
+    EXPECT_TRUE(has(r.err, "line 4: tap Canvas/No\\x1bSuch: no such object: Canvas/No\\x1bSuch")) << r.err;
+    EXPECT_FALSE(has(r.out + r.err, "\x1b"));
+    EXPECT_FALSE(has(r.out + r.err, "\x7f"));
 }
 
 // ---- object paths -----------------------------------------------------------------------------

@@ -138,3 +138,23 @@ protected:
 };
 
 }  // namespace testsupport
+
+namespace testsupport {
+
+// A round status as the server sends it, for statuses the round loop would not send by itself.
+inline std::string statusText(const std::string& id, const std::string& status, const std::string& winning,
+                              const std::vector<std::string>& cards, int anderBet = 0, int baharBet = 0) {
+    nlohmann::json gameCards = nlohmann::json::array();
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        gameCards.push_back({{"id", std::to_string(i + 1)}, {"ander_bahar_id", id}, {"card", cards[i]}});
+    return nlohmann::json{{"bot_user", nlohmann::json::array()},
+                          {"game_data", {{{"id", id}, {"main_card", "hk"}, {"winning", winning}, {"status", status}}}},
+                          {"game_cards", gameCards},
+                          {"ander_bet", anderBet},
+                          {"bahar_bet", baharBet},
+                          {"last_winning", nlohmann::json::array()},
+                          {"code", 200}}
+        .dump();
+}
+
+}  // namespace testsupport

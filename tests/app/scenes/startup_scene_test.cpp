@@ -65,14 +65,15 @@ void storeUser(const testsupport::TempFolder& data, const std::string& id, const
 TEST(StartupScene, AFreshStoreFillsTheBarAndArrivesAtTheLoginScene) {
     testsupport::TempFolder data;
     engine::LogCapture log;
-    const ScriptRun r = runScript(data, "scene\nwait-until-scene LoginRegister\nscene\nstore\n");
+    const ScriptRun r = runScript(data, "scene\nwait 1\nwait-until-scene LoginRegister\nscene\nstore\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("scene: Start (0)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("label Canvas/Title: \"Loading\""), std::string::npos);
+    // The bar moves every frame; the console shows where it stands once per command.
     const std::vector<float> bar = barValues(r.out);
-    ASSERT_GT(bar.size(), 100u);  // a value per frame for two seconds
-    for (std::size_t i = 1; i < bar.size(); ++i) EXPECT_GE(bar[i], bar[i - 1]);
-    EXPECT_EQ(bar.back(), 1.0f);
+    ASSERT_EQ(bar.size(), 2u) << r.out;
+    EXPECT_GT(bar[1], bar[0]);
+    EXPECT_LT(bar[1], 1.0f);
     EXPECT_NE(r.out.find("scene: LoginRegister (1)"), std::string::npos);
     EXPECT_NE(r.out.find("music = \"on\""), std::string::npos);
     EXPECT_NE(r.out.find("sound = \"on\""), std::string::npos);
