@@ -12,7 +12,7 @@ namespace engine {
 AudioLog& AudioLog::instance() {
     static AudioLog& log = [] () -> AudioLog& {
         auto& made = detail::EngineState::adopt(new AudioLog);
-        ResetHooks::join("audio log", [&made] { made.clear(); });
+        ResetHooks::join("audio log", [&made] { made.clear(); }, ResetScope::Device);
         return made;
     }();
     return log;

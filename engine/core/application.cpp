@@ -40,7 +40,7 @@ void Application::shutdown() {
     app().shutDown = true;
     detail::Lifecycle::broadcastQuit();
     bool quit = app().quitRequested;
-    FrameLoop::reset();
+    detail::resetWorld();
     app().quitRequested = quit;
     app().shutDown = true;
 }

@@ -220,16 +220,19 @@ CallbackScope::~CallbackScope() { --callbackDepth(); }
 bool CallbackScope::active() { return callbackDepth() > 0 || detail::world().destroyDepth > 0; }
 FramePhase FrameLoop::phase() { return ts().phase; }
 
-void FrameLoop::reset() {
+namespace {
+
+// The core's part of a reset; false (with a log line) when refused.
+bool resetCore() {
     auto& t = ts();
     if (t.inFrame) {
         Log::error("FrameLoop::reset called from inside a frame; ignored");
-        return;
+        return false;
     }
     if (CallbackScope::active()) {
         // Tearing every scene down would free the object whose callback asked for it.
         Log::error("FrameLoop::reset called from inside a callback; ignored");
-        return;
+        return false;
     }
     ++resets();
     detail::resetScenes();
@@ -247,8 +250,20 @@ void FrameLoop::reset() {
     t = TimeState{};
     t.virtualClock = virtualClock;
     detail::resetApplication();
-    ResetHooks::runAll();  // every service outside the core, in joining order
+    return true;
 }
+
+}  // namespace
+
+void FrameLoop::reset() {
+    if (resetCore()) ResetHooks::runAll();  // every service outside the core, in joining order
+}
+
+namespace detail {
+void resetWorld() {
+    if (resetCore()) ResetHooks::run(ResetScope::World);
+}
+}  // namespace detail
 
 // ---- hooks and timers ----------------------------------------------------------------------------
 

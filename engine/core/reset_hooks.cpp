@@ -11,6 +11,7 @@ namespace {
 struct Hook {
     std::string name;
     std::function<void()> reset;
+    ResetScope scope;
 };
 
 struct Registry {
@@ -22,13 +23,15 @@ Registry& registry() { return detail::EngineState::slot<Registry>(); }
 
 }  // namespace
 
-void ResetHooks::join(std::string name, std::function<void()> reset) {
+void ResetHooks::join(std::string name, std::function<void()> reset, ResetScope scope) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    r.hooks.push_back({std::move(name), std::move(reset)});
+    r.hooks.push_back({std::move(name), std::move(reset), scope});
 }
 
-void ResetHooks::runAll() {
+namespace {
+
+void runHooks(const ResetScope* only) {
     std::vector<Hook> hooks;
     {
         auto& r = registry();
@@ -36,6 +39,7 @@ void ResetHooks::runAll() {
         hooks = r.hooks;  // a hook may join another service
     }
     for (const auto& h : hooks) {
+        if (only && h.scope != *only) continue;
         try {
             h.reset();
         } catch (...) {
@@ -43,6 +47,12 @@ void ResetHooks::runAll() {
         }
     }
 }
+
+}  // namespace
+
+void ResetHooks::runAll() { runHooks(nullptr); }
+
+void ResetHooks::run(ResetScope scope) { runHooks(&scope); }
 
 std::vector<std::string> ResetHooks::names() {
     auto& r = registry();

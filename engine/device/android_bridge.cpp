@@ -44,7 +44,7 @@ void AndroidActivity::reset() {
 AndroidBridge& AndroidBridge::instance() {
     static AndroidBridge& bridge = [] () -> AndroidBridge& {
         auto& made = detail::EngineState::adopt(new AndroidBridge);
-        ResetHooks::join("device: android bridge", [&made] { made.reset(); });
+        ResetHooks::join("device: android bridge", [&made] { made.reset(); }, ResetScope::Device);
         return made;
     }();
     return bridge;

@@ -9,7 +9,7 @@ namespace engine::device {
 GalleryPicker& GalleryPicker::instance() {
     static GalleryPicker& picker = [] () -> GalleryPicker& {
         auto& made = detail::EngineState::adopt(new GalleryPicker);
-        ResetHooks::join("device: gallery", [&made] { made.reset(); });
+        ResetHooks::join("device: gallery", [&made] { made.reset(); }, ResetScope::Device);
         return made;
     }();
     return picker;

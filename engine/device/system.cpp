@@ -9,7 +9,7 @@ namespace engine::device {
 UrlOpener& UrlOpener::instance() {
     static UrlOpener& opener = [] () -> UrlOpener& {
         auto& made = detail::EngineState::adopt(new UrlOpener);
-        ResetHooks::join("device: url opener", [&made] { made.reset(); });
+        ResetHooks::join("device: url opener", [&made] { made.reset(); }, ResetScope::Device);
         return made;
     }();
     return opener;
@@ -23,7 +23,7 @@ void UrlOpener::open(std::string url) {
 Clipboard& Clipboard::instance() {
     static Clipboard& clipboard = [] () -> Clipboard& {
         auto& made = detail::EngineState::adopt(new Clipboard);
-        ResetHooks::join("device: clipboard", [&made] { made.reset(); });
+        ResetHooks::join("device: clipboard", [&made] { made.reset(); }, ResetScope::Device);
         return made;
     }();
     return clipboard;
@@ -42,7 +42,7 @@ void Clipboard::reset() {
 Screen& Screen::instance() {
     static Screen& screen = [] () -> Screen& {
         auto& made = detail::EngineState::adopt(new Screen);
-        ResetHooks::join("device: screen", [&made] { made.reset(); });
+        ResetHooks::join("device: screen", [&made] { made.reset(); }, ResetScope::Device);
         return made;
     }();
     return screen;
@@ -68,7 +68,7 @@ void Screen::reset() {
 AppControl& AppControl::instance() {
     static AppControl& control = [] () -> AppControl& {
         auto& made = detail::EngineState::adopt(new AppControl);
-        ResetHooks::join("device: app control", [&made] { made.reset(); });
+        ResetHooks::join("device: app control", [&made] { made.reset(); }, ResetScope::Device);
         return made;
     }();
     return control;

@@ -11,7 +11,7 @@ namespace engine::device {
 ToastView& ToastView::instance() {
     static ToastView& view = [] () -> ToastView& {
         auto& made = detail::EngineState::adopt(new ToastView);
-        ResetHooks::join("device: toasts", [&made] { made.reset(); });
+        ResetHooks::join("device: toasts", [&made] { made.reset(); }, ResetScope::Device);
         return made;
     }();
     return view;

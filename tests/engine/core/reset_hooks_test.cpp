@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 #include "engine/core/virtual_clock.h"
@@ -35,6 +36,16 @@ TEST(ResetHooks, EveryServiceJoinsOnFirstUseAndAnEngineResetClearsIt) {
     EXPECT_TRUE(engine::device::ToastView::instance().history().empty());
     EXPECT_TRUE(engine::device::UrlOpener::instance().opened().empty());
     EXPECT_EQ(engine::device::AppControl::instance().exitCode(), 0);
+    clock.step();
+    EXPECT_FALSE(engine::Input::getKey(engine::KeyCode::Escape));
+}
+
+TEST(ResetHooks, TheApplicationsShutdownResetsTheWorldAndKeepsTheDevicesRecords) {
+    engine::VirtualClock clock;
+    engine::device::ToastView::instance().show("bye", 2.0);
+    engine::Input::pressKey(engine::KeyCode::Escape);
+    engine::Application::shutdown();
+    EXPECT_EQ(engine::device::ToastView::instance().history().size(), 1u);
     clock.step();
     EXPECT_FALSE(engine::Input::getKey(engine::KeyCode::Escape));
 }
