@@ -8,6 +8,7 @@
 
 #include "app/console_commands.h"
 #include "app/console_input.h"
+#include "app/pointer_commands.h"
 #include "app/screen_printer.h"
 #include "app/widget_view.h"
 #include "engine/audio/audio_source.h"
@@ -150,6 +151,7 @@ std::string soundLine(const engine::AudioEvent& e) {
 
 void startApp(const ConsoleOptions& options) {
     registerScenes(options.scenes.empty() ? buildList() : options.scenes);
+    ensureEventSystem();  // the console is the pointer device: its reports need an event system
     engine::SceneManager::loadScene(0);
 }
 

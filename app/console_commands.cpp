@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/console_input.h"
+#include "app/pointer_commands.h"
 #include "app/screen_printer.h"
 #include "app/widget_view.h"
 #include "engine/core/application.h"
@@ -116,9 +117,8 @@ Step tap(CommandContext& c, std::string_view rest) {
     if (!target) return c.fail(p + " has no button or toggle");
     // A tap nobody could make on the phone fails the line, so a script notices.
     if (auto why = refusesInput(p, g, target)) return c.fail(*why + ", nothing happened");
-    const bool taken = dynamic_cast<engine::Button*>(target) ? static_cast<engine::Button*>(target)->click()
-                                                            : static_cast<engine::Toggle*>(target)->click();
-    if (!taken) return c.fail(p + " took no tap");
+    // A press and release at its screen point, aimed at it through the event system.
+    if (!tapThroughEventSystem(g)) return c.fail(p + " took no tap");
     return Step::Done;
 }
 
@@ -333,7 +333,13 @@ Step scene(CommandContext& c, std::string_view) {
     return Step::Done;
 }
 
-Step show(CommandContext& c, std::string_view) {
+Step show(CommandContext& c, std::string_view rest) {
+    std::string what;
+    if (takeWord(rest, what)) {
+        if (what != "world" || !trim(rest).empty()) return c.fail("usage: show [world]");
+        showWorld(c);
+        return Step::Done;
+    }
     c.screen().showAll();
     return Step::Done;
 }
@@ -383,7 +389,14 @@ Step quit(CommandContext& c, std::string_view) {
 
 const std::vector<ConsoleCommand>& consoleCommands() {
     static const std::vector<ConsoleCommand> table = {
-        {"tap", "tap PATH", "clicks the button or toggle at the object path", &tap},
+        {"tap", "tap PATH", "taps the button or toggle at the object path (through the event system)", &tap},
+        {"touch", "touch X Y | touch PATH [--finger N]", "presses and releases at a screen point or an object's centre",
+         &touchCommand},
+        {"press", "press X Y [--finger N]", "puts a finger down at a screen point", &pressCommand},
+        {"move", "move X Y [--finger N]", "moves a finger that is down", &moveCommand},
+        {"release", "release [X Y] [--finger N]", "lifts a finger", &releaseCommand},
+        {"drag", "drag X1 Y1 X2 Y2 [STEPS] [--finger N]", "presses, moves in STEPS frames (10) and releases",
+         &dragCommand},
         {"type", "type PATH TEXT", "types into an input field", &type, &typeEcho},
         {"toggle", "toggle PATH on|off", "sets a toggle", &toggle},
         {"slide", "slide PATH VALUE", "sets a slider", &slide},
@@ -400,7 +413,7 @@ const std::vector<ConsoleCommand>& consoleCommands() {
         {"pause", "pause", "the app goes to the background", &pause},
         {"resume", "resume", "the app comes back from the background", &resume},
         {"scene", "scene", "prints the active scene and its build index", &scene},
-        {"show", "show", "prints every visible widget", &show},
+        {"show", "show [world]", "prints every visible widget, or the world's renderers in drawing order", &show},
         {"store", "store", "prints the device store (secrets hidden)", &store},
         {"pick", "pick FILE|cancel|deny", "answers the gallery picker", &pick},
         {"help", "help", "lists the commands", &help},

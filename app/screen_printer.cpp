@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "app/widget_view.h"
+#include "app/world_view.h"
 #include "engine/core/scene.h"
 
 namespace app {
@@ -38,7 +39,9 @@ std::vector<std::string> takeNotices() {
 
 void ScreenPrinter::printChanges() {
     engine::Scene& scene = engine::SceneManager::activeScene();
+    // Widgets, then the world's renderers (keyed apart: a path may hold both).
     auto lines = visibleWidgets();
+    for (auto& l : visibleWorld()) lines.push_back({"world:" + l.path, std::move(l.text)});
     if (!printed_ || scene.name() != sceneName_ || scene.buildIndex() != sceneIndex_) {
         printed_ = true;
         sceneName_ = scene.name();
@@ -53,7 +56,8 @@ void ScreenPrinter::printChanges() {
             if (it == last_.end() || it->second != l.text) out_ << l.text << '\n';
         }
         for (const auto& [path, text] : last_)
-            if (!now.count(path)) out_ << "gone " << path << '\n';
+            if (!now.count(path))
+                out_ << "gone " << (path.starts_with("world:") ? path.substr(6) + " (world)" : path) << '\n';
     }
     last_.clear();
     for (const auto& l : lines) last_[l.path] = l.text;
@@ -66,7 +70,7 @@ void ScreenPrinter::showAll() {
     engine::Scene& scene = engine::SceneManager::activeScene();
     out_ << "-- " << scene.name() << " (" << scene.buildIndex() << "): " << lines.size() << " widgets --\n";
     for (const auto& l : lines) out_ << l.text << '\n';
-    last_.clear();
+    std::erase_if(last_, [](const auto& entry) { return !entry.first.starts_with("world:"); });
     for (const auto& l : lines) last_[l.path] = l.text;
     out_.flush();
 }

@@ -12,8 +12,9 @@ namespace app {
 void notice(std::string line);
 std::vector<std::string> takeNotices();
 
-// The active scene as text: the whole screen when the scene changes, else the widgets whose
-// line changed, "gone PATH" for those no longer shown, then the notices.
+// The active scene as text: the whole screen when the scene changes, else the widgets and world
+// renderers (world_view.h) whose line changed, "gone PATH" for those no longer shown, then the
+// notices.
 class ScreenPrinter {
 public:
     explicit ScreenPrinter(std::ostream& out) : out_(out) {}

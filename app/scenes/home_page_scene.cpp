@@ -1,6 +1,7 @@
 #include "app/scenes/account_scenes.h"
 #include "app/scenes/history_panel.h"
 #include "app/scenes/home_panels.h"
+#include "app/scenes/wallet_panels.h"
 #include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
@@ -71,6 +72,8 @@ void buildHomePage(engine::Scene&) {
 
     // Until the history tiles come, one header button opens the history screen.
     opens(w::button("History", header, "History"), profile, buildHistoryPanel(canvas)->gameObject(), true);
+
+    buildWalletPanels(canvas, profile);
 }
 
 }  // namespace app

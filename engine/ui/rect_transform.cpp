@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/render/camera.h"
+
 #include "engine/math/mathf.h"
 
 namespace engine {
@@ -88,28 +90,52 @@ std::array<Vector3, 4> RectTransform::worldCorners() const {
     return corners;
 }
 
-bool RectTransformUtility::screenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
-                                                              Vector2& local) {
-    local = Vector2::zero();
+bool RectTransformUtility::screenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector3& world) {
+    world = Vector3::zero();
     if (!rect) return false;
-    // Ray from the screen point straight into the scene (+z), met with the rectangle's plane.
+    // Overlay: a ray from the screen point straight into the scene (+z); else the camera's ray.
+    Ray ray = camera ? camera->screenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0.0f))
+                     : Ray(Vector3(screenPoint.x, screenPoint.y, 0.0f), Vector3::forward());
     Vector3 normal = rect->rotation() * Vector3::forward();
-    Vector3 origin{screenPoint.x, screenPoint.y, 0.0f};
-    Vector3 direction = Vector3::forward();
-    float facing = Vector3::Dot(normal, direction);
+    float facing = Vector3::Dot(normal, ray.direction);
     if (Mathf::Abs(facing) < 1e-6f) return false;
-    float distance = Vector3::Dot(normal, rect->position() - origin) / facing;
-    Vector3 hit = origin + direction * distance;
+    float distance = Vector3::Dot(normal, rect->position() - ray.origin) / facing;
+    if (camera && distance < 0.0f) return false;
+    world = ray.getPoint(distance);
+    return true;
+}
+
+bool RectTransformUtility::screenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                              const Camera* camera, Vector2& local) {
+    local = Vector2::zero();
+    Vector3 hit;
+    if (!screenPointToWorldPointInRectangle(rect, screenPoint, camera, hit)) return false;
     Vector3 inRect = rect->inverseTransformPoint(hit);
     local = {inRect.x, inRect.y};
     return true;
 }
 
-bool RectTransformUtility::rectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint) {
+bool RectTransformUtility::screenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                              Vector2& local) {
+    return screenPointToLocalPointInRectangle(rect, screenPoint, nullptr, local);
+}
+
+bool RectTransformUtility::rectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                                        const Camera* camera) {
     Vector2 local;
-    if (!screenPointToLocalPointInRectangle(rect, screenPoint, local)) return false;
+    if (!screenPointToLocalPointInRectangle(rect, screenPoint, camera, local)) return false;
     Rect r = rect->rect();
     return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
+}
+
+bool RectTransformUtility::rectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint) {
+    return rectangleContainsScreenPoint(rect, screenPoint, nullptr);
+}
+
+Vector2 RectTransformUtility::worldToScreenPoint(const Camera* camera, Vector3 world) {
+    if (!camera) return world.xy();
+    return camera->worldToScreenPoint(world).xy();
 }
 
 }  // namespace engine

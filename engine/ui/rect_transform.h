@@ -63,14 +63,25 @@ private:
     Vector2 sizeDelta_{100.0f, 100.0f};
 };
 
-// Screen-space helpers for an overlay canvas (no camera: screen points are world points in x, y).
+class Camera;
+
+// Screen-space helpers. Without a camera (an overlay canvas) screen points are world points in
+// x, y, cast along +z; with one, a screen point is the camera's ray through it.
 struct RectTransformUtility {
-    // The screen point, cast along the view axis onto the rectangle's plane, in the rectangle's
-    // local space. False when the rectangle is edge-on to the view.
+    // The screen point, cast onto the rectangle's plane, in the rectangle's local space. False
+    // when the rectangle is edge-on to the view (or behind the camera).
     static bool screenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
                                                    Vector2& local);
-    // True when the screen point falls inside the rectangle.
+    static bool screenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   const Camera* camera, Vector2& local);
+    // The same point in world space.
+    static bool screenPointToWorldPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   const Camera* camera, Vector3& world);
+    // True when the screen point falls inside the rectangle (edges included).
     static bool rectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint);
+    static bool rectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint, const Camera* camera);
+    // A world point on the screen: through the camera, or its x, y without one.
+    static Vector2 worldToScreenPoint(const Camera* camera, Vector3 world);
 };
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "engine/ui/pointer_events.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {
 
 // An on/off switch.
-class Toggle : public Selectable {
+class Toggle : public Selectable, public IPointerClickHandler {
 public:
     Toggle() = default;
     Toggle(const Toggle&) = default;
@@ -22,6 +23,8 @@ public:
 
     // A user's tap: flips the state when the toggle is interactable and live. Returns whether taken.
     bool click();
+    // A tap delivered by the event system.
+    void onPointerClick(PointerEventData&) override { click(); }
 
 protected:
     void remapReferences(const Remap& remap) override;

@@ -440,6 +440,8 @@ function handle(state, path, fields, ctx) {
   return null;
 }
 
+require('./wallet').install(signedIn);
+
 const PATHS = [...Object.keys(open), ...Object.keys(signedIn)];
 
 module.exports = {handle, PATHS};

@@ -66,7 +66,9 @@ const DEFAULT_SEED = {
   usdtAddress: 'TSandboxUsdtAddress000000000000000',
   users: [
     {mobile: '9999999999', password: 'sandbox', name: 'Sandbox Player', email: 'player@sandbox.test',
-      wallet: '1000.00', winning_wallet: '250.00', bonus_wallet: '50.00'},
+      wallet: '1000.00', winning_wallet: '250.00', bonus_wallet: '50.00', ledger: true,
+      bank: {bank_name: 'Sandbox Bank', ifsc_code: 'SBXB0000001', acc_holder_name: 'Sandbox Player',
+        acc_no: '000111222333', crypto_address: 'TPlayerCryptoAddress0000000000000', crypto_wallet_type: 'USDT'}},
   ],
 };
 
