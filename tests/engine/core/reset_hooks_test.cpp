@@ -29,8 +29,9 @@ TEST(ResetHooks, EveryServiceJoinsOnFirstUseAndAnEngineResetClearsIt) {
     ASSERT_TRUE(engine::Input::getKeyDown(engine::KeyCode::Escape));
 
     const auto names = engine::ResetHooks::names();
-    for (const char* name : {"device: toasts", "device: url opener", "device: app control", "input"})
+    for (const char* name : {"device: toasts", "device: url opener", "device: app control"})
         EXPECT_THAT(names, Contains(std::string(name)));
+    EXPECT_THAT(names, Contains(::testing::HasSubstr("PointerState")));  // the input's per-run state
 
     engine::FrameLoop::reset();
     EXPECT_TRUE(engine::device::ToastView::instance().history().empty());
