@@ -324,23 +324,9 @@ void AndarBaharManager::PlaceBetPopup() {
     engine::Tweens::delayedCall(2.0f, [this] { SetShown(showstop, false); }, this);
 }
 
-void AndarBaharManager::OnMusicToggleChanged(bool isOn) {
-    engine::Log::info(engine::formatInvariant("Music: {0}", isOn));
-    Store().setString("music", isOn ? "on" : "");
-    Store().save();
-    if (AudioManager* audio = AudioManager::Instance.get()) {
-        if (isOn)
-            audio->PlayBackgroundAudio();
-        else
-            audio->StopBackgroundAudio();
-    }
-}
+void AndarBaharManager::OnMusicToggleChanged(bool isOn) { AudioManager::MusicSwitchChanged(isOn); }
 
-void AndarBaharManager::OnSoundToggleChanged(bool isOn) {
-    engine::Log::info(engine::formatInvariant("Sound: {0}", isOn));
-    Store().setString("sound", isOn ? "on" : "");
-    Store().save();
-}
+void AndarBaharManager::OnSoundToggleChanged(bool isOn) { AudioManager::SoundSwitchChanged(isOn); }
 
 void AndarBaharManager::showtoastmessage(const std::string& message) { CommonUtil::ShowToast(message); }
 

@@ -3,6 +3,7 @@
 #include "app/scenes/account_scenes.h"
 #include "app/scenes/startup_scene.h"
 #include "app/scenes/table_scene.h"
+#include "app/scenes/window_layer.h"
 #include "engine/core/scene.h"
 
 namespace app {
@@ -20,7 +21,11 @@ const std::vector<SceneEntry>& buildList() {
 void registerScenes(const std::vector<SceneEntry>& scenes) {
     engine::SceneManager::clearBuild();
     for (std::size_t i = 0; i < scenes.size(); ++i)
-        engine::SceneManager::setBuildScene(static_cast<int>(i), scenes[i].name, scenes[i].build);
+        engine::SceneManager::setBuildScene(static_cast<int>(i), scenes[i].name,
+                                            [build = scenes[i].build](engine::Scene& scene) {
+                                                if (build) build(scene);
+                                                addWindowLayer();  // every screen can show kit windows
+                                            });
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "slot/toolkit/p_slider.h"
 
 namespace app {
 namespace {
@@ -135,6 +136,8 @@ struct Collector {
             add(path, "slider " + path + ": " + formatNumber(slider->value()) + " (" +
                           formatNumber(slider->minValue()) + ".." + formatNumber(slider->maxValue()) + ")" +
                           state(slider));
+        } else if (auto* bar = object->getComponent<Spinwell::PSlider>(); bar && bar->isActiveAndEnabled()) {
+            add(path, "bar " + path + ": " + formatNumber(bar->FillAmount()));
         }
         if (!insideWidget && !widget) {
             auto* text = object->getComponent<engine::Text>();

@@ -3,12 +3,33 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/store/device_store.h"
+#include "engine/text/format.h"
 #include "foundation/audio_util.h"
 #include "foundation/common_util.h"
 #include "foundation/configuration.h"
 #include "foundation/keep_alive.h"
 
 namespace Quillnet {
+
+void AudioManager::MusicSwitchChanged(bool isOn) {
+    engine::Log::info(engine::formatInvariant("Music: {0}", isOn));
+    auto& store = engine::DeviceStore::instance();
+    store.setString("music", isOn ? "on" : "");
+    store.save();
+    if (AudioManager* audio = Instance.get()) {
+        if (isOn)
+            audio->PlayBackgroundAudio();
+        else
+            audio->StopBackgroundAudio();
+    }
+}
+
+void AudioManager::SoundSwitchChanged(bool isOn) {
+    engine::Log::info(engine::formatInvariant("Sound: {0}", isOn));
+    auto& store = engine::DeviceStore::instance();
+    store.setString("sound", isOn ? "on" : "");
+    store.save();
+}
 
 void AudioManager::awake() {
     if (!KeepFirstInstance(Instance, this)) return;

@@ -51,6 +51,11 @@ public:
 
     static constexpr const char* kBackgroundFile = "background.mp3";
 
+    // A music or sound switch changed (settings panel, table): logged, stored as "on" or "" and
+    // saved; the background music follows the music switch.
+    static void MusicSwitchChanged(bool isOn);
+    static void SoundSwitchChanged(bool isOn);
+
     void PlayBackgroundAudio();
     void StopBackgroundAudio();
     void StopAudio();

@@ -106,7 +106,9 @@ bool IsSecretKey(std::string_view key) {
 }
 
 std::string RedactForLog(std::string_view text, const std::vector<std::string>& sentSecrets) {
-    const std::optional<engine::json::Value> parsed = engine::json::parse(text);
+    // A huge text is not parsed for a log line of a few KiB.
+    std::optional<engine::json::Value> parsed;
+    if (text.size() <= kLogParseLimit) parsed = engine::json::parse(text);
     return RedactForLog(text, parsed ? &*parsed : nullptr, sentSecrets);
 }
 
@@ -115,6 +117,10 @@ std::string RedactForLog(std::string_view text, const engine::json::Value* parse
     std::string out;
     if (parsed) {
         write(out, *parsed, false);
+    } else if (const auto first = text.find_first_not_of(" \t\r\n");
+               text.size() > kLogTextLimit && first != std::string_view::npos && (text[first] == '{' || text[first] == '[')) {
+        // A large JSON text not parsed for the log: its secret-named values cannot be told apart.
+        return "(a JSON text of " + std::to_string(text.size()) + " bytes, not shown)";
     } else {
         out.assign(text);
     }

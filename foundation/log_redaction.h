@@ -24,6 +24,8 @@ std::string RedactForLog(std::string_view text, const engine::json::Value* parse
                          const std::vector<std::string>& sentSecrets = {});
 
 inline constexpr std::size_t kLogTextLimit = 4096;
+// Texts up to this size are parsed for the log line; a larger JSON text is logged by its length only.
+inline constexpr std::size_t kLogParseLimit = 256 * 1024;
 
 // The values of the fields whose names IsSecretKey takes for secrets, for RedactForLog.
 template <class Fields>

@@ -53,7 +53,7 @@ struct EngineRequest {
     std::string url;                      // whole address
     std::vector<engine::HttpField> form;  // in the order given
     // The answer's body, before it is read into the record (the flow's own log line); `parsed` is
-    // the body as parsed once for both, null when it is not JSON.
+    // the body as parsed once for both, null when it is not JSON or too large to parse whole.
     std::function<void(const std::string& body, const engine::json::Value* parsed)> onBody;
     std::function<void(Reply& reply)> onSuccess;
     // Any code but 200; the error text is the transport's (empty after an answer).
@@ -64,6 +64,9 @@ struct EngineRequest {
 };
 
 namespace detail {
+
+// Bodies up to this size are parsed whole, once, for the log line and the record.
+inline constexpr std::size_t kWholeParseLimit = 256 * 1024;
 
 // Sends the request (Token header, URL-encoded form) on the app's client.
 engine::HttpCall StartEngineRequest(const std::string& url, std::vector<engine::HttpField> form);
@@ -85,11 +88,16 @@ engine::Routine RunEngineRequest(EngineRequest<Reply> request) {
         if (request.onTransportFailure) request.onTransportFailure(*state);
         co_return;
     }
+    // A usual reply is parsed once, whole, for the log line and the record; a large one only as far
+    // as the record reads it (its log line then gives its length).
     std::string parseError;
-    const std::optional<engine::json::Value> parsed = engine::json::parse(response.body, &parseError);
+    const bool whole = response.body.size() <= detail::kWholeParseLimit;
+    std::optional<engine::json::Value> parsed;
+    if (whole) parsed = engine::json::parse(response.body, &parseError);
     if (request.onBody) request.onBody(response.body, parsed ? &*parsed : nullptr);
-    auto read = parsed ? engine::json::readRecord<Reply>(*parsed)
-                       : engine::json::ReadResult<Reply>{std::nullopt, std::move(parseError)};
+    auto read = parsed   ? engine::json::readRecord<Reply>(*parsed)
+                : whole ? engine::json::ReadResult<Reply>{std::nullopt, std::move(parseError)}
+                         : engine::json::readRecord<Reply>(response.body);
     if (!read) {
         state->outcome = EngineRequestState::Outcome::Unreadable;
         detail::LogUnreadableEngineReply(request.url, engine::json::recordName<Reply>(), read.error);

@@ -1,6 +1,7 @@
 // The home screen's bank, crypto and KYC forms: prefill from the last profile reply, the gallery
 // photos and the three submits.
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "foundation/common_util.h"
@@ -40,6 +41,18 @@ std::string Upload(std::string SpriteManager::*field) {
 // picked while the request was out stays).
 void ClearUpload(std::string SpriteManager::*field, const std::string& sent) {
     if (SpriteManager* cache = SpriteManager::Instance.get(); cache && cache->*field == sent) (cache->*field).clear();
+}
+
+using SentUploads = std::vector<std::pair<std::string SpriteManager::*, std::string>>;
+
+// A details submit: the reply's message shows only on code 200, and then the photos it carried
+// are not kept for another submit.
+template <class Reply>
+engine::Task<void> Submit(std::string url, FormData form, SentUploads sent) {
+    Reply reply = co_await Backend().Post<Reply>(std::move(url), std::move(form));
+    if (reply.code != 200) co_return;
+    for (const auto& [field, text] : sent) ClearUpload(field, text);
+    CommonUtil::ShowToast(reply.message);
 }
 
 template <class Row>
@@ -107,10 +120,8 @@ engine::Task<void> Profile::PostUpdateBankDetails(std::string ifsc_code, std::st
                   {"user_id", Configuration::GetId()},
                   {"token", Configuration::GetToken()},
                   {"passbook_img", base64forimgpassbook}};
-    BankOutputs reply = co_await Backend().Post<BankOutputs>(Configuration::Update_bank_details, std::move(form));
-    if (reply.code != 200) co_return;
-    ClearUpload(&SpriteManager::base64forimgpassbook, base64forimgpassbook);
-    CommonUtil::ShowToast(reply.message);
+    SentUploads sent{{&SpriteManager::base64forimgpassbook, base64forimgpassbook}};
+    co_await Submit<BankOutputs>(Configuration::Update_bank_details, std::move(form), std::move(sent));
 }
 
 void Profile::OnUpdateCryptoDetails() {
@@ -130,10 +141,8 @@ engine::Task<void> Profile::PostUpdateCryptoDetails(std::string crypto_address_t
                   {"user_id", Configuration::GetId()},
                   {"token", Configuration::GetToken()},
                   {"crypto_qr", base64forimgcrypto}};
-    BankOutputs reply = co_await Backend().Post<BankOutputs>(Configuration::Update_bank_details, std::move(form));
-    if (reply.code != 200) co_return;
-    ClearUpload(&SpriteManager::base64forimgcrypto, base64forimgcrypto);
-    CommonUtil::ShowToast(reply.message);
+    SentUploads sent{{&SpriteManager::base64forimgcrypto, base64forimgcrypto}};
+    co_await Submit<BankOutputs>(Configuration::Update_bank_details, std::move(form), std::move(sent));
 }
 
 void Profile::OnUpdate_kyc() {
@@ -156,11 +165,9 @@ engine::Task<void> Profile::PostUpdateKYDetails(std::string aadhar_no_text, std:
                   {"pan_no", std::move(pan_no_text)},
                   {"user_id", Configuration::GetId()},
                   {"token", Configuration::GetToken()}};
-    messageprint reply = co_await Backend().Post<messageprint>(Configuration::Update_kyc, std::move(form));
-    if (reply.code != 200) co_return;
-    ClearUpload(&SpriteManager::base64forimgaadhar, aadhar_img_text);
-    ClearUpload(&SpriteManager::base64forimgpan, pan_img_text);
-    CommonUtil::ShowToast(reply.message);
+    SentUploads sent{{&SpriteManager::base64forimgaadhar, aadhar_img_text},
+                     {&SpriteManager::base64forimgpan, pan_img_text}};
+    co_await Submit<messageprint>(Configuration::Update_kyc, std::move(form), std::move(sent));
 }
 
 void Profile::SetBankDetails() {

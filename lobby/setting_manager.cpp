@@ -72,25 +72,9 @@ void SettingManager::ResetSettingButtons() {
     AttachSwitchHandlers();
 }
 
-void SettingManager::OnMusicToggleChanged(bool isOn) {
-    engine::Log::info(engine::formatInvariant("Music: {0}", isOn));
-    auto& store = engine::DeviceStore::instance();
-    store.setString("music", isOn ? "on" : "");
-    store.save();
-    if (AudioManager* audio = AudioManager::Instance.get()) {
-        if (isOn)
-            audio->PlayBackgroundAudio();
-        else
-            audio->StopBackgroundAudio();
-    }
-}
+void SettingManager::OnMusicToggleChanged(bool isOn) { AudioManager::MusicSwitchChanged(isOn); }
 
-void SettingManager::OnSoundToggleChanged(bool isOn) {
-    engine::Log::info(engine::formatInvariant("Sound: {0}", isOn));
-    auto& store = engine::DeviceStore::instance();
-    store.setString("sound", isOn ? "on" : "");
-    store.save();
-}
+void SettingManager::OnSoundToggleChanged(bool isOn) { AudioManager::SoundSwitchChanged(isOn); }
 
 void SettingManager::PlayButtonSound() {
     CommonUtil::CheckLog("Check Listern");

@@ -4,6 +4,7 @@
 
 #include "engine/device/android_bridge.h"
 #include "engine/device/system.h"
+#include "engine/net/http/http_request.h"
 #include "engine/store/device_store.h"
 #include "foundation/common_util.h"
 
@@ -63,25 +64,6 @@ bool ShareManager::IsAppInstalled(std::string_view packageName) {
     }
 }
 
-std::string ShareManager::UrlEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool keep = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' ||
-                          c == '_' || c == '.' || c == '*';
-        if (keep) {
-            out += c;
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += kHex[u >> 4];
-            out += kHex[u & 0x0F];
-        }
-    }
-    return out;
-}
+std::string ShareManager::UrlEncode(std::string_view text) { return engine::urlEncodeFormComponent(text); }
 
 }  // namespace Quillnet

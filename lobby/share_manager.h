@@ -26,7 +26,7 @@ public:
     // Asks the phone's package manager; any failure (no such app, no bridge) counts as not installed.
     static bool IsAppInstalled(std::string_view packageName);
 
-    // Form-style URL encoding of the UTF-8 bytes: letters, digits and "-_.*" stay, a blank
+    // Form-style URL encoding of the UTF-8 bytes: letters, digits and "-._~" stay, a blank
     // becomes "+", every other byte "%XX".
     static std::string UrlEncode(std::string_view text);
     // The web endpoints (their hosts are build settings).

@@ -13,6 +13,7 @@
 #include "foundation/main_thread_dispatcher.h"
 #include "foundation/scene_loader.h"
 #include "foundation/sprite_manager.h"
+#include "app/scenes/window_layer.h"
 
 namespace app {
 namespace {
@@ -29,10 +30,12 @@ void buildStartupScene(engine::Scene&) {
     service<Quillnet::MainThreadDispatcher>("MainThreadDispatcher");
     service<Quillnet::APIManager>("APIManager");
     service<Quillnet::LoaderUtil>("LoaderUtil");
-    service<Spinwell::SceneLoader>("SceneLoader");
+    attachLoadingPopup(service<Spinwell::SceneLoader>("SceneLoader"));
     service<Quillnet::AudioManager>("AudioManager");
     service<Quillnet::ImageUtil>("ImageUtil");
-    service<Quillnet::SpriteManager>("SpriteManager");
+    // The avatar picker names its tiles from the cache's list, one name per avatar picture.
+    service<Quillnet::SpriteManager>("SpriteManager")->avatar_name = {"Avatar1", "Avatar2", "Avatar3", "Avatar4",
+                                                                      "Avatar5", "Avatar6", "Avatar7", "Avatar8"};
 
     engine::GameObject* root = engine::widgets::canvas();
     engine::widgets::label("Title", root, "Loading");

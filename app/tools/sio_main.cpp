@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/sio/socket_io.h"
 
@@ -26,29 +27,6 @@ int usage() {
 }
 
 void print(const std::string& line) { std::cout << line << '\n' << std::flush; }
-
-std::string printable(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        } else {
-            out.push_back(ch);
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -77,12 +55,12 @@ int main(int argc, char** argv) {
     auto& queue = engine::MainThreadQueue::instance();
     engine::SioManager manager(url, options);
     engine::SioSocket& socket = manager.socket(nsp);
-    auto onConnect = socket.onConnect([](const std::string& sid) { print("connect " + printable(sid)); });
-    auto onDisconnect = socket.onDisconnect([](const std::string& reason) { print("disconnect " + printable(reason)); });
-    auto onError = socket.onConnectError([](const std::string& text) { print("connect_error " + printable(text)); });
+    auto onConnect = socket.onConnect([](const std::string& sid) { print("connect " + engine::printableLine(sid)); });
+    auto onDisconnect = socket.onDisconnect([](const std::string& reason) { print("disconnect " + engine::printableLine(reason)); });
+    auto onError = socket.onConnectError([](const std::string& text) { print("connect_error " + engine::printableLine(text)); });
     auto onEvent = socket.onAny([](const std::string& name, const engine::SioArgs& args) {
-        std::string line = "event " + printable(name);
-        for (const auto& a : args) line += " " + printable(a);
+        std::string line = "event " + engine::printableLine(name);
+        for (const auto& a : args) line += " " + engine::printableLine(a);
         print(line);
     });
     manager.open();

@@ -1,6 +1,7 @@
 // Time to read one large reply into its record: the profile reply with its user row, KYC, bank row,
 // settings, avatars and banners (about 150 values).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -62,6 +63,27 @@ void BM_ReadProfileReply(benchmark::State& state) {
     state.counters["body_bytes"] = static_cast<double>(body.size());
 }
 BENCHMARK(BM_ReadProfileReply);
+
+// A hostile login reply under the download cap: 10 MB of a list of numbers where user rows belong.
+// The read keeps no record per bad element and logs one warning line; peak_rss_growth_mb shows what
+// the parsed tree costs.
+void BM_ReadHostileLoginReply(benchmark::State& state) {
+    std::string body = R"({"code":200,"user_data":[1)";
+    while (body.size() < 10u * 1024u * 1024u) body += ",1";
+    body += "]}";
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state) {
+        auto read = engine::json::readRecord<Quillnet::newLogInOutputs>(body);
+        benchmark::DoNotOptimize(read);
+        if (!read || !read->user_data || !read->user_data->empty()) state.SkipWithError("hostile reply misread");
+    }
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    state.counters["body_mb"] = static_cast<double>(body.size()) / (1024.0 * 1024.0);
+    state.counters["peak_rss_growth_mb"] = static_cast<double>(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ReadHostileLoginReply)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WriteJsonBody(benchmark::State& state) {
     const std::vector<std::pair<std::string, std::string>> fields = {

@@ -227,6 +227,14 @@ WarningTally::~WarningTally() {
     }
 }
 
+void warnDropped(std::string_view root, const std::vector<PathStep>& steps, const Value& element) {
+    std::vector<Path> chain;
+    chain.reserve(steps.size() + 1);
+    chain.push_back({nullptr, root, 0});
+    for (const PathStep& step : steps) chain.push_back({&chain.back(), step.key, step.index});
+    warnWrongType(chain.back(), "an object", element);
+}
+
 void warnWrongType(const Path& path, std::string_view expected, const Value& got) {
     warn(path, expected, kindName(got));
 }

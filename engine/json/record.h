@@ -261,6 +261,41 @@ bool readInto(T& out, const Value& v, const Path& path) {
     }
 }
 
+// What a reader of T takes from a document (for a shaped parse).
+template <class T>
+const Shape& shapeOf();
+
+template <class T>
+Shape makeShape() {
+    Shape shape;
+    if constexpr (IsOptional<T>::value) {
+        return makeShape<typename T::value_type>();
+    } else if constexpr (IsVector<T>::value) {
+        shape.kind = Shape::Kind::List;
+        shape.element = &shapeOf<typename T::value_type>();
+    } else if constexpr (Record<T>) {
+        shape.kind = Shape::Kind::Record;
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (shape.fields.emplace_back(std::get<I>(RecordInfo<T>::fields).name,
+                                       &shapeOf<std::remove_cvref_t<decltype(std::declval<T&>().*
+                                                                             (std::get<I>(RecordInfo<T>::fields).member))>>()),
+             ...);
+        }(std::make_index_sequence<RecordInfo<T>::size>{});
+    } else {
+        shape.kind = Shape::Kind::Scalar;
+    }
+    return shape;
+}
+
+template <class T>
+const Shape& shapeOf() {
+    static const Shape shape = makeShape<T>();
+    return shape;
+}
+
+// The warning of a list element a shaped parse left out, at its place under the record `root`.
+void warnDropped(std::string_view root, const std::vector<PathStep>& steps, const Value& element);
+
 void appendQuoted(std::string& out, std::string_view text);
 void appendFloat(std::string& out, float value);
 void appendDouble(std::string& out, double value);
@@ -316,11 +351,16 @@ ReadResult<T> readRecord(const Value& v) {
     return {std::move(record), {}};
 }
 
-// Reads a record from JSON text: fails when the text is not JSON or not an object.
+// Reads a record from JSON text: fails when the text is not JSON or not an object. Only what the
+// record reads is kept while parsing, so a reply's size, not its count of unread values, sets the cost.
 template <detail::Record T>
 ReadResult<T> readRecord(std::string_view text) {
+    detail::WarningTally tally;
     std::string error;
-    std::optional<Value> root = parse(text, &error);
+    const DroppedElement dropped = [](const std::vector<PathStep>& steps, const Value& element) {
+        detail::warnDropped(detail::RecordInfo<T>::name, steps, element);
+    };
+    std::optional<Value> root = parse(text, &error, detail::shapeOf<T>(), dropped);
     if (!root) return {std::nullopt, std::move(error)};
     return readRecord<T>(*root);
 }

@@ -7,7 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "slot/engine/multicast.h"
+#include "slot/toolkit/multicast.h"
 
 namespace Spinwell {
 

@@ -16,6 +16,7 @@
 
 namespace {
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -133,6 +134,25 @@ wait-until-toast "Account blocked" 0.5
     // A toast already waited for is not waited for again.
     EXPECT_THAT(s.err, HasSubstr("line 11: wait-until-toast \"Account blocked\" 0.5: timed out after 0.5 s; "
                                  "no toast since \"Still blocked\""));
+}
+
+TEST_F(AccountScenes, TheLoadToTheLobbyShowsTheLoadingPopupFillingItsBar) {
+    Session s = run(R"(wait-until-scene LoginRegister 30
+type Canvas/LoginPanel/Mobile 9999999999
+type Canvas/LoginPanel/Password sandbox
+toggle Canvas/LoginPanel/Terms on
+tap Canvas/LoginPanel/LogIn
+wait-until-shown Windows/LoadingPopup(Clone)/Panel/Bar 30
+wait 0.3
+show
+wait-until-scene HomePage 30
+scene
+)");
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    // Opened in the login screen's window layer, part-way after its 0.2 s opening and a few steps.
+    EXPECT_THAT(s.out, HasSubstr("label Windows/LoadingPopup(Clone)/Panel/Title: \"Loading\""));
+    EXPECT_THAT(s.out, ContainsRegex("bar Windows/LoadingPopup\\(Clone\\)/Panel/Bar: 0\\.[0-9]+"));
+    EXPECT_THAT(s.out, HasSubstr("scene: HomePage (2)"));
 }
 
 TEST_F(AccountScenes, RegisterWithAWrongLengthOtpThenTheRightOneRefreshTheWalletAndLogOut) {

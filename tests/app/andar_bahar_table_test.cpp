@@ -377,3 +377,174 @@ TEST_F(Malformed, BadStatusesAreLoggedAndTheTableGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- cards, strip, panel, seats, switches ----------------------------------------------------------
+
+class TableParts : public TableTest {
+protected:
+    // Ends a round with these cards (the status "1" right after the timer's "1").
+    void endRound(const std::vector<std::string>& cards, const std::string& winning = "0") {
+        timer("1");
+        rawStatus(statusText("5001", "1", winning, cards));
+    }
+};
+
+TEST_F(TableParts, FiveCardsLandInTheirSlotsOneAfterAnotherThenTheHighlightStarts) {
+    auto& t = openTable();
+    clock.advance(0.5f);
+    engine::AudioLog::instance().clear();
+    endRound(kFiveCards);
+    ASSERT_EQ(t.cardsRotateList.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_FALSE(t.cardsRotateList[i]->gameObject()->activeSelf());
+        EXPECT_EQ(t.cardsRotateList[i]->gameObject()->getComponent<engine::SpriteRenderer>()->sortingOrder(),
+                  static_cast<int>(i));
+    }
+    clock.advance(2.0f);  // the stop-bet banner
+    EXPECT_FALSE(t.showstop->activeSelf());
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(0.21f);
+        EXPECT_EQ(t.cardsRotateList[i]->position(), t.endPositions[i]->position()) << i;
+        if (i < 4) {
+            EXPECT_FALSE(t.cardsRotateList[i + 1]->position() == t.endPositions[i + 1]->position());
+        }
+    }
+    clock.step(2);
+    EXPECT_EQ(plays("card-flip"), 5u);
+    EXPECT_EQ(plays("highlight-win"), 1u);
+    EXPECT_EQ(plays("stop-bet"), 1u);
+}
+
+TEST_F(TableParts, ARoundWithMoreCardsThanSlotsDealsIntoTheSlotsItHas) {
+    auto& t = openTable();
+    std::vector<std::string> many;
+    for (const char* s : {"h", "d", "c"})
+        for (const char* r : {"a", "2", "3", "4", "5", "6", "7", "8", "9", "10"}) many.push_back(std::string(s) + r);
+    endRound(many);
+    EXPECT_EQ(t.cardsRotateList.size(), t.endPositions.size());
+    EXPECT_TRUE(log.contains("30 cards for 24 slots"));
+    ASSERT_TRUE(until([&] { return log.contains("Result Message"); }));
+}
+
+TEST_F(TableParts, TheStripAndThePredictionPanelShowThePastRounds) {
+    auto& t = openTable();
+    json rows = json::array();
+    // 20 rows: 7 Andar wins, 13 Bahar wins, one empty one in the strip's range.
+    for (int i = 0; i < 20; ++i) rows.push_back({{"winning", i < 7 ? "0" : "1"}});
+    json status = json::parse(statusText("5001", "0", "", {}));
+    status["last_winning"] = rows;
+    t.showresult = false;
+    for (auto& image : t.lastwinningimagestoshow) image->setSprite(nullptr);
+    status["last_winning"][3]["winning"] = "";
+    rawStatus(status.dump());
+    for (int i = 0; i < 10; ++i) {
+        const auto& sprite = t.lastwinningimagestoshow[i]->sprite();
+        if (i == 3)
+            EXPECT_EQ(sprite, nullptr);
+        else
+            EXPECT_EQ(sprite, t.lastwinningsprite[i < 7 ? 0 : 1]) << i;
+    }
+    status["last_winning"][3]["winning"] = "0";
+    rawStatus(status.dump());
+    t.ShowHistoryPrediction();
+    EXPECT_TRUE(t.historyprediction->activeSelf());
+    EXPECT_EQ(label(t.andaramounttext), "7");
+    EXPECT_EQ(label(t.baharamounttext), "13");
+    EXPECT_EQ(label(t.andarpredictiontext), "35%");
+    EXPECT_EQ(label(t.baharpredictiontext), "65%");
+    EXPECT_EQ(t.abpredictionslider->value(), 35.0f);
+    // Ten Andar rows: the divisor stays 20.
+    status["last_winning"] = json::array();
+    for (int i = 0; i < 10; ++i) status["last_winning"].push_back({{"winning", "0"}});
+    rawStatus(status.dump());
+    t.ShowHistoryPrediction();
+    EXPECT_EQ(label(t.andaramounttext), "10");
+    EXPECT_EQ(label(t.baharamounttext), "0");
+    EXPECT_EQ(label(t.andarpredictiontext), "50%");
+    EXPECT_EQ(label(t.baharpredictiontext), "50%");
+}
+
+TEST_F(TableParts, TheSeatsShowTheSimulatedPlayersWithTheirPictures) {
+    auto& t = openTable();
+    ASSERT_TRUE(until([&] {
+        for (const auto& seat : t.m_Bots)
+            if (!seat.ProfileImage->sprite()) return false;
+        return true;
+    }));
+    std::vector<std::string> names;
+    for (const auto& seat : t.m_Bots) {
+        names.push_back(seat.BotName->text());
+        EXPECT_TRUE(seat.UserCome->activeSelf());
+        EXPECT_FALSE(seat.NoUser->activeSelf());
+    }
+    EXPECT_THAT(names, ElementsAre("Aarav", "Diya", "Kabir", "Meera", "Rohan", "Sara"));
+    EXPECT_EQ(sandbox.requests("/data/post/bot1.png").size() >= 1, true);
+    // Two rows for six seats: the other seats keep what they showed.
+    json status = json::parse(statusText("5001", "0", "", {}));
+    status["bot_user"] = json::array({{{"name", "Ira"}, {"avatar", "bot2.png"}}, {{"name", "Dev"}, {"avatar", "nope.png"}}});
+    rawStatus(status.dump());
+    ASSERT_TRUE(until([&] { return t.m_Bots[1].BotName->text() == "Dev" && !t.m_Bots[1].ProfileImage->sprite(); }));
+    EXPECT_EQ(t.m_Bots[0].BotName->text(), "Ira");
+    EXPECT_EQ(t.m_Bots[2].BotName->text(), "Kabir");
+    EXPECT_TRUE(t.m_Bots[2].ProfileImage->sprite());
+}
+
+TEST_F(TableParts, TheSwitchesStoreTheirStateAndTheMusicFollows) {
+    auto& t = openTable();
+    EXPECT_TRUE(t.musicToggle->isOn());
+    t.musicToggle->setIsOn(false);
+    EXPECT_EQ(store().getString("music"), "");
+    EXPECT_TRUE(log.contains("Music: False"));
+    EXPECT_FALSE(store().hasUnsavedChanges());
+    t.soundToggle->setIsOn(false);
+    t.soundToggle->setIsOn(true);
+    EXPECT_EQ(store().getString("sound"), "on");
+    EXPECT_TRUE(log.contains("Sound: True"));
+}
+
+TEST_F(TableParts, DisconnectClosesFirstAndGoesToTheLobbyWhileDisconnLeavesItOpen) {
+    auto& t = openTable();
+    t.disconn();
+    clock.step(3);
+    EXPECT_TRUE(t.connectionOpen());
+    EXPECT_EQ(players()["players"], 1);
+    t.Disconnect();
+    EXPECT_FALSE(t.connectionOpen());
+    ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneName() == "HomePage"; }));
+    EXPECT_TRUE(until([&] { return players()["players"] == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+class GoneTable : public TableTest {};
+
+// Replies, tweens and routines that come after the table is gone do nothing.
+TEST_F(GoneTable, NothingRunsAfterTheTableLeavesMidBetAndMidRound) {
+    auto& t = openTable();
+    timer("9");
+    sandbox.script("/api/AnderBahar/place_bet", {{"delayMs", 300}});
+    tapChip("50");
+    tapSide(0);
+    timer("1");
+    rawStatus(statusText("5001", "1", "0", kFiveCards));
+    clock.advance(2.3f);  // the deal is under way
+    ASSERT_FALSE(t.cardsRotateList.empty());
+    engine::SceneManager::loadScene("HomePage");
+    clock.step(2);
+    ASSERT_FALSE(table.exists());
+    ASSERT_TRUE(until([&] { return betRequests() == 1; }));
+    settle();
+    clock.advance(10.0f);
+    // The bet went through on the server, but nothing of the gone table wrote the store.
+    EXPECT_EQ(store().getString("wallet"), "300.00");
+    EXPECT_EQ(ledgerWallet(), "250.00");
+    EXPECT_FALSE(log.contains("MissingReference"));
+    EXPECT_FALSE(log.contains("round result"));
+    EXPECT_TRUE(until([&] { return players()["players"] == 0; }));
+}
+
+}  // namespace

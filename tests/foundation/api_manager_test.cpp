@@ -189,6 +189,14 @@ TEST_F(ApiManagerTest, ALongErrorReplyIsLoggedUpToABoundWithItsLength) {
     ASSERT_FALSE(texts.empty());
     EXPECT_LE(texts.back().size(), kLogTextLimit + 100);
     EXPECT_TRUE(log.contains("... (3145728 bytes)"));
+
+    // A large JSON reply is not parsed for the log: secret-named values could not be masked.
+    std::string hostile = R"({"code":500,"token":")" + userToken() + R"(","user_data":[1)";
+    while (hostile.size() < 1024 * 1024) hostile += ",1";
+    hostile += "]}";
+    sandbox.script("/api/User/wallet", {{"status", 500}, {"body", hostile}});
+    EXPECT_TRUE(fails(api->Post<Wallet>(Configuration::wallet, {{"id", userId()}})));
+    EXPECT_TRUE(log.contains("(a JSON text of " + std::to_string(hostile.size()) + " bytes, not shown)"));
 }
 
 TEST_F(ApiManagerTest, AWrongTokenHeaderIsAServerErrorForPostWithCustomToken) {

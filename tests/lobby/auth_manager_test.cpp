@@ -151,6 +151,22 @@ TEST_F(AuthTest, AFinishedLoginLetsTheNextTapThrough) {
     settle();
 }
 
+TEST_F(AuthTest, AHostileLoginReplyOfAMillionBadRowsEndsWithOneWarningLineAndNothingStored) {
+    std::string body = R"({"code":200,"user_data":[1)";
+    while (body.size() < 2u * 1024u * 1024u) body += ",1";
+    body += "]}";
+    sandbox.script("/api/User/login", {{"body", body}});
+    fillLogin(mobile, password, true);
+    auth().OnClickLogIn();
+    ASSERT_TRUE(until([&] { return log.contains("Login reply without a user row"); }));
+    EXPECT_EQ(log.count("JSON: "), 1u);
+    EXPECT_TRUE(log.contains("JSON: newLogInOutputs.user_data[0]: expected an object, got a whole number; left at "
+                             "its default (" + std::to_string((body.size() - 28) / 2 + 1) + " times in this reply)"))
+        << ::testing::PrintToString(log.texts().back());
+    EXPECT_TRUE(store().snapshot().empty());
+    EXPECT_TRUE(toasts().empty());
+}
+
 TEST_F(AuthTest, ARefusedLoginShowsTheMessageAndChangesNothing) {
     fillLogin(mobile, "wrong-" + password, true);
     auth().OnClickLogIn();

@@ -55,9 +55,10 @@ protected:
 };
 
 TEST_F(DetailsTest, TheBankSubmitRefusesShortAccountNumbersAndSendsTheFormOnce) {
-    fillBank("123456789");
+    fillBank("12345678");
     home->OnUpdateBankDetails();
-    EXPECT_THAT(toasts(), ElementsAre("Please upload passbook image"));  // prefill never fills the upload texts
+    // The photo is checked before the account number's length; no prefill fills the upload texts.
+    EXPECT_THAT(toasts(), ElementsAre("Please upload passbook image"));
 
     const std::string passbook = pickPassbook();
     EXPECT_TRUE(home->passbook_img->gameObject()->parent()->activeSelf());
@@ -161,6 +162,17 @@ TEST_F(DetailsTest, TheKycSubmitChecksInOrderAndSendsBothPhotos) {
     settle();
     EXPECT_EQ(toasts().size(), 4u);
     EXPECT_EQ(cache().base64forimgpan, pan);
+}
+
+TEST_F(DetailsTest, LogoutForgetsThePickedPhotos) {
+    pickPassbook();
+    writePng("qr.png", 2, 2);
+    pick("qr.png", [&] { home->OnUpdateCryptoImageButtonClick("qr"); });
+    ASSERT_NE(cache().base64forimgcrypto, "");
+    home->logout();
+    EXPECT_EQ(cache().base64forimgpassbook, "");
+    EXPECT_EQ(cache().base64forimgcrypto, "");
+    ASSERT_TRUE(until([&] { return inScene("LoginRegister"); }));
 }
 
 TEST_F(DetailsTest, TheTabsShowOneFormAtATime) {

@@ -284,7 +284,19 @@ TEST_F(ProfileEditorTest, ARefusedPasswordChangeShowsNothingAndKeepsTheFields) {
     EXPECT_TRUE(toasts().empty());
     EXPECT_EQ(home->newpassword->text(), "another-secret");
     EXPECT_TRUE(forms->popup->activeSelf());
+
+    // A failed change whose error page echoes the form: the log never shows the passwords.
+    const std::string fresh = testsupport::randomHex(14);
+    home->oldpassword->setText(password);
+    home->newpassword->setText(fresh);
+    sandbox.script("/api/user/change_password",
+                   {{"status", 500}, {"body", "bad request: old_password=" + password + "&new_password=" + fresh}});
+    home->OnUpdatePassword();
+    ASSERT_TRUE(until([&] { return log.contains("Server sent an error: bad request"); }));
+    settle();
+    EXPECT_TRUE(toasts().empty());
     testsupport::expectNoSecret(log, "another-secret");
+    testsupport::expectNoSecret(log, fresh);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -319,6 +320,39 @@ TEST(JsonRecord, WarningsOfOneFieldPathAreCountedIntoOneLine) {
     EXPECT_TRUE(capture.contains("JSON: Sample.avatar[0]: expected text, got a list; left at its default (2 times"));
     EXPECT_TRUE(capture.contains("JSON: Sample.avatar[2]: expected text, got an object; left at its default"));
     EXPECT_TRUE(capture.contains("JSON: Sample.code:"));
+}
+
+TEST(JsonShapedParse, KeepsOnlyWhatTheRecordReads) {
+    using ::testing::ElementsAre;
+    std::vector<std::string> dropped;
+    const engine::json::DroppedElement note = [&](const std::vector<engine::json::PathStep>& path,
+                                                  const engine::json::Value& v) {
+        std::string where;
+        for (const auto& step : path) where += step.key.empty() ? "[" + std::to_string(step.index) + "]" : "." + std::string(step.key);
+        dropped.push_back(where + (v.kind == engine::json::Value::Kind::Array ? " list" : " scalar"));
+    };
+    const auto tree = engine::json::parse(
+        R"({"junk":{"a":[1,2,{"b":3}]},"code":[1,2,3],"rows":[{"id":"1","x":[9]},7,[8],null,{"id":"4"}],"message":"m"})",
+        nullptr, engine::json::detail::shapeOf<Sample>(), note);
+    ASSERT_TRUE(tree);
+    EXPECT_THAT(tree->keys, ElementsAre("code", "rows", "message"));  // the unread key is left out
+    EXPECT_TRUE(tree->items[0].items.empty());                       // a list where a number belongs: empty
+    const auto& rows = tree->items[1].items;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_THAT(rows[0].keys, ElementsAre("id"));
+    EXPECT_THAT(dropped, ElementsAre(".rows[1] scalar", ".rows[2] list"));  // nulls go silently
+
+    engine::LogCapture capture;
+    const auto read = engine::json::readRecord<Sample>(
+        R"({"junk":{"a":[1,2,{"b":3}]},"code":[1,2,3],"rows":[{"id":"1","x":[9]},7,[8],null,{"id":"4"}],"message":"m"})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->code, 0);
+    EXPECT_EQ(read->message, "m");
+    ASSERT_EQ(read->rows->size(), 2u);
+    EXPECT_EQ((*read->rows)[1].id, "4");
+    EXPECT_TRUE(capture.contains("JSON: Sample.code: expected a whole number, got a list; left at its default"));
+    EXPECT_TRUE(capture.contains("JSON: Sample.rows[1]: expected an object, got a whole number; left at its default"));
+    EXPECT_TRUE(capture.contains("JSON: Sample.rows[2]: expected an object, got a list; left at its default"));
 }
 
 TEST(JsonRecord, HandDeclaredKeysAndTypeNames) {

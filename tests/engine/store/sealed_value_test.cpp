@@ -33,6 +33,13 @@ std::string everythingOnDisk(const fs::path& folder) {
 const std::string kToken = "c0ffee-session-token-4f1d2e3a9b8c7d6e";
 const std::string kNextToken = "f00d-session-token-77aa0b1c2d3e";
 
+// A store at `file` holding the sealed kToken, saved and closed.
+bool saveToken(const fs::path& file) {
+    engine::DeviceStore store(file);
+    store.setString("token", kToken);
+    return store.save();
+}
+
 TEST(SealedStoreValues, TokenNeverReachesTheFileInTheClearAndReadsBackAfterReopen) {
     testsupport::TempFolder folder;
     const fs::path file = folder.path() / engine::DeviceStore::kFileName;
@@ -86,11 +93,7 @@ TEST(SealedStoreValues, ADamagedKeyFileDoesNotStopLaterSaves) {
     testsupport::TempFolder folder;
     const fs::path file = folder.path() / engine::DeviceStore::kFileName;
     const fs::path keyFile = file.string() + ".key";
-    {
-        engine::DeviceStore store(file);
-        store.setString("token", kToken);
-        ASSERT_TRUE(store.save());
-    }
+    ASSERT_TRUE(saveToken(file));
     for (const std::string& damaged : {std::string("short"), std::string(33, 'k'), std::string()}) {
         SCOPED_TRACE(damaged.size());
         {
@@ -118,11 +121,7 @@ TEST(SealedStoreValues, AKeyFileThatExistsButCannotBeOpenedIsNeverReplaced) {
     testsupport::TempFolder folder;
     const fs::path file = folder.path() / engine::DeviceStore::kFileName;
     const fs::path keyFile = file.string() + ".key";
-    {
-        engine::DeviceStore store(file);
-        store.setString("token", kToken);
-        ASSERT_TRUE(store.save());
-    }
+    ASSERT_TRUE(saveToken(file));
     const std::string key = fileBytes(keyFile);
     // The store opens no links: the key is there, but cannot be opened now.
     const fs::path real = folder.path() / "elsewhere.key";

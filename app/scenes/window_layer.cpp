@@ -1,0 +1,66 @@
+#include "app/scenes/window_layer.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widget_builders.h"
+#include "foundation/scene_loader.h"
+#include "slot/toolkit/gui_controller.h"
+#include "slot/toolkit/gui_fader.h"
+#include "slot/toolkit/kit_loading_popup.h"
+#include "slot/toolkit/p_slider.h"
+
+namespace app {
+namespace {
+
+constexpr engine::Vector2 kScreen{1080.0f, 1920.0f};
+
+engine::RectTransform* sized(engine::GameObject* go, engine::Vector2 size) {
+    auto* rect = go->getComponent<engine::RectTransform>();
+    if (!rect) rect = go->addComponent<engine::RectTransform>();
+    rect->setSizeDelta(size);
+    return rect;
+}
+
+}  // namespace
+
+void addWindowLayer() {
+    engine::GameObject* layer = engine::widgets::canvas("Windows");
+    layer->getComponent<engine::Canvas>()->setSortingOrder(100);  // over the screen's own canvas
+    sized(layer, kScreen);
+    layer->addComponent<Spinwell::GuiController>();
+}
+
+void attachLoadingPopup(Spinwell::SceneLoader* loader) {
+    if (!loader) return;
+    engine::GameObject* root = engine::GameObject::create("LoadingPopup", loader->gameObject());
+    sized(root, kScreen);
+    engine::GameObject* background = engine::widgets::object("Background", root);
+    sized(background, kScreen);
+    background->addComponent<engine::Image>()->setColor(engine::Color(0, 0, 0, 0.6f));
+    engine::GameObject* panel = engine::widgets::object("Panel", root);
+    sized(panel, {800.0f, 300.0f});
+    panel->addComponent<engine::Image>();
+    engine::widgets::label("Title", panel, "Loading");
+    engine::GameObject* bar = engine::widgets::object("Bar", panel);
+    sized(bar, {700.0f, 40.0f});
+    auto* fill = bar->addComponent<engine::Image>();
+    fill->setType(engine::Image::Type::Filled);
+    fill->setFillMethod(engine::Image::FillMethod::Horizontal);
+    auto* slider = bar->addComponent<Spinwell::SimpleSlider>();
+    slider->fillImage = fill;
+
+    auto* fader = root->addComponent<Spinwell::GuiFader_v2>();
+    Spinwell::WindowOpions options;
+    options.instantiatePosition = Spinwell::Position::Center;
+    fader->winOptions = options;
+    fader->backGround = background->getComponent<engine::RectTransform>();
+    fader->guiPanel = panel->getComponent<engine::RectTransform>();
+    auto* window = root->addComponent<Spinwell::PopUpsController>();
+    window->description = "loading";
+    root->setActive(false);
+    loader->loadingPopup = Spinwell::KitLoadingPopup(window);
+}
+
+}  // namespace app
