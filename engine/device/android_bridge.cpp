@@ -1,5 +1,6 @@
 #include "engine/device/android_bridge.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "engine/device/system.h"
@@ -12,6 +13,11 @@ void AndroidActivity::runOnUiThread(const std::function<void()>& action) {
 }
 
 void AndroidActivity::startActivity(const AndroidIntent& intent) {
+    if (!nextStartError_.empty()) {
+        std::string error = std::move(nextStartError_);
+        nextStartError_.clear();
+        throw std::runtime_error(error);
+    }
     startedIntents_.push_back(intent);
     if (intent.action == kActionView && !intent.data.empty()) UrlOpener::instance().open(intent.data);
 }
@@ -33,6 +39,7 @@ bool AndroidActivity::isPackageInstalled(std::string_view packageName) {
 
 void AndroidActivity::reset() {
     startedIntents_.clear();
+    nextStartError_.clear();
     volumeControlStreams_.clear();
     packageQueries_.clear();
     installedPackages_.clear();
