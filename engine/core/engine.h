@@ -54,6 +54,9 @@
 //
 // Frame order (FramePhase): timers, start, update, routines, lateUpdate, service hooks
 // (engine::FrameHook), scene loads, end-of-frame routines, deferred destroys, MainThreadQueue.
+// The 2D world in that order: pointer callbacks are delivered by the event system's update()
+// (Update phase) in the frame the input is first seen; particle systems and animators step in
+// the service hooks; 2D colliders have no step of their own (queries read the transforms then).
 //
 // Routines: `engine::Routine Fill() { ... co_await engine::waitSeconds(2); ... }` as a member,
 // started with startRoutine(Fill()); waits: nextFrame(), waitSeconds(), waitRealtime(),

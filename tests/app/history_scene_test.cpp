@@ -30,7 +30,8 @@ TEST(HistoryScene, TheHistoryScriptOpensThreeGamesAfterAviator) {
     EXPECT_EQ(sandbox.requests("/api/User/wallet_history_roulette").size(), 1u);
     EXPECT_EQ(sandbox.requests("/api/User/teenpatti_gamelog_history").size(), 1u);
     EXPECT_EQ(sandbox.requests("/api/User/wallet_history_dragon").size(), 1u);
-    for (const auto& u : sandbox.control("GET", "state")["users"])
+    const auto state = sandbox.control("GET", "state");  // the loop must not range over a temporary's member
+    for (const auto& u : state["users"])
         if (u["token"].is_string() && !u["token"].get<std::string>().empty()) {
             EXPECT_THAT(printed, Not(HasSubstr(u["token"].get<std::string>())));
             testsupport::expectNoSecret(log, u["token"].get<std::string>());
