@@ -210,6 +210,8 @@ TEST_F(Console, BadLinesFailWithTheirReason) {
         {"wait-until-scene Home soon", "the timeout must be a number of seconds"},
         {"pick", "usage: pick FILE|cancel|deny"},
         {"pause now", "takes no arguments"},
+        {"scene Nowhere", "no scene named Nowhere in the build"},
+        {"scene Home", "no scene loader is running"},
     };
     for (const auto& c : cases) {
         Session r = run(std::string(c.line) + "\n", testApp());
