@@ -1,6 +1,7 @@
 #include "app/scene_list.h"
 
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/slot_scene.h"
 #include "app/scenes/startup_scene.h"
 #include "app/scenes/table_scene.h"
 #include "app/scenes/window_layer.h"
@@ -14,6 +15,7 @@ const std::vector<SceneEntry>& buildList() {
         {"LoginRegister", &buildLoginRegister},
         {"HomePage", &buildHomePage},
         {"AndarBahar", &buildAndarBahar},
+        {"Slot", &buildSlotScene},
     };
     return scenes;
 }
