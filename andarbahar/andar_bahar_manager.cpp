@@ -12,7 +12,7 @@
 #include "engine/store/device_store.h"
 #include "engine/text/format.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/animator.h"
+#include "engine/anim/animator.h"
 #include "foundation/api_manager.h"
 #include "foundation/audio_manager.h"
 #include "foundation/common_util.h"

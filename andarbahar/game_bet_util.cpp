@@ -8,7 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/text/format.h"
 #include "engine/tween/tween.h"
-#include "engine/ui/animator.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/rect_transform.h"
 #include "foundation/audio_manager.h"
 

@@ -28,6 +28,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
+#include "foundation/scene_loader.h"
 
 namespace app {
 namespace {
@@ -327,7 +328,14 @@ Step setPaused(CommandContext& c, std::string_view rest, bool paused) {
 Step pause(CommandContext& c, std::string_view rest) { return setPaused(c, rest, true); }
 Step resume(CommandContext& c, std::string_view rest) { return setPaused(c, rest, false); }
 
-Step scene(CommandContext& c, std::string_view) {
+Step scene(CommandContext& c, std::string_view rest) {
+    if (std::string name; takeWord(rest, name)) {
+        // Through the scene loader, as the app's own screen changes go.
+        if (engine::SceneManager::buildIndexInBuild(name) < 0) return c.fail("no scene named " + name + " in the build");
+        if (!Spinwell::SceneLoader::Instance) return c.fail("no scene loader is running");
+        Spinwell::SceneLoader::Instance->LoadScene(name);
+        return Step::Done;
+    }
     engine::Scene& active = engine::SceneManager::activeScene();
     c.out() << "scene: " << active.name() << " (" << active.buildIndex() << ")\n";
     return Step::Done;
@@ -412,7 +420,7 @@ const std::vector<ConsoleCommand>& consoleCommands() {
         {"back", "back", "the back key", &back},
         {"pause", "pause", "the app goes to the background", &pause},
         {"resume", "resume", "the app comes back from the background", &resume},
-        {"scene", "scene", "prints the active scene and its build index", &scene},
+        {"scene", "scene [NAME]", "prints the active scene and its build index, or loads NAME", &scene},
         {"show", "show [world]", "prints every visible widget, or the world's renderers in drawing order", &show},
         {"store", "store", "prints the device store (secrets hidden)", &store},
         {"pick", "pick FILE|cancel|deny", "answers the gallery picker", &pick},

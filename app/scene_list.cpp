@@ -3,6 +3,7 @@
 #include "app/scenes/account_scenes.h"
 #include "app/scenes/slot_scene.h"
 #include "app/scenes/startup_scene.h"
+#include "app/scenes/slot_kit_scene.h"
 #include "app/scenes/table_scene.h"
 #include "app/scenes/window_layer.h"
 #include "engine/core/scene.h"
@@ -15,6 +16,7 @@ const std::vector<SceneEntry>& buildList() {
         {"LoginRegister", &buildLoginRegister},
         {"HomePage", &buildHomePage},
         {"AndarBahar", &buildAndarBahar},
+        {"SlotKit", &buildSlotKit},
         {"Slot", &buildSlotScene},
     };
     return scenes;

@@ -10,7 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "engine/core/task.h"
-#include "engine/ui/animator.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/media/texture.h"

@@ -166,11 +166,16 @@ void PaymentManager::OpenURLInAndroid(const std::string& url) {
         engine::device::AndroidIntent intent{std::string(engine::device::kActionView), url};
         activity.startActivity(intent);
     } catch (const std::exception& e) {
-        const std::string error = e.what();
-        if (error.find("ActivityNotFoundException") != std::string::npos)
+        std::string error = e.what();
+        if (error.find("ActivityNotFoundException") != std::string::npos) {
             engine::Log::error("No application can handle this intent. URL: " + LinkForLog(url));
-        else
-            engine::Log::error("Failed to launch intent: " + error);
+            return;
+        }
+        // The platform's text may quote the intent with its link.
+        if (!url.empty())
+            for (auto at = error.find(url); at != std::string::npos; at = error.find(url, at))
+                error.replace(at, url.size(), LinkForLog(url));
+        engine::Log::error("Failed to launch intent: " + error);
     }
 }
 

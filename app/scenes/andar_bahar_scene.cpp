@@ -8,7 +8,7 @@
 #include "engine/physics2d/collider2d.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/animator.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/widget_builders.h"

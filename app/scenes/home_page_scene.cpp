@@ -4,7 +4,7 @@
 #include "app/scenes/wallet_panels.h"
 #include "engine/ui/widget_builders.h"
 #include "engine/core/scene.h"
-#include "engine/ui/animator.h"
+#include "engine/anim/animator.h"
 #include "history/game_history.h"
 #include "lobby/profile.h"
 #include "lobby/setting_manager.h"

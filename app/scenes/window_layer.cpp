@@ -14,8 +14,6 @@
 namespace app {
 namespace {
 
-constexpr engine::Vector2 kScreen{1080.0f, 1920.0f};
-
 engine::RectTransform* sized(engine::GameObject* go, engine::Vector2 size) {
     auto* rect = go->getComponent<engine::RectTransform>();
     if (!rect) rect = go->addComponent<engine::RectTransform>();
@@ -25,19 +23,20 @@ engine::RectTransform* sized(engine::GameObject* go, engine::Vector2 size) {
 
 }  // namespace
 
-void addWindowLayer() {
+Spinwell::GuiController* addWindowLayer() {
+    if (auto* own = engine::findObjectOfType<Spinwell::GuiController>(true)) return own;
     engine::GameObject* layer = engine::widgets::canvas("Windows");
     layer->getComponent<engine::Canvas>()->setSortingOrder(100);  // over the screen's own canvas
-    sized(layer, kScreen);
-    layer->addComponent<Spinwell::GuiController>();
+    sized(layer, kScreenSize);
+    return layer->addComponent<Spinwell::GuiController>();
 }
 
 void attachLoadingPopup(Spinwell::SceneLoader* loader) {
     if (!loader) return;
     engine::GameObject* root = engine::GameObject::create("LoadingPopup", loader->gameObject());
-    sized(root, kScreen);
+    sized(root, kScreenSize);
     engine::GameObject* background = engine::widgets::object("Background", root);
-    sized(background, kScreen);
+    sized(background, kScreenSize);
     background->addComponent<engine::Image>()->setColor(engine::Color(0, 0, 0, 0.6f));
     engine::GameObject* panel = engine::widgets::object("Panel", root);
     sized(panel, {800.0f, 300.0f});

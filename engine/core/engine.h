@@ -54,11 +54,19 @@
 //
 // Frame order (FramePhase): timers, start, update, routines, lateUpdate, service hooks
 // (engine::FrameHook), scene loads, end-of-frame routines, deferred destroys, MainThreadQueue.
+// The 2D world in that order: pointer callbacks are delivered by the event system's update()
+// (Update phase) in the frame the input is first seen; particle systems and animators step in
+// the service hooks; 2D colliders have no step of their own (queries read the transforms then).
 //
 // Routines: `engine::Routine Fill() { ... co_await engine::waitSeconds(2); ... }` as a member,
 // started with startRoutine(Fill()); waits: nextFrame(), waitSeconds(), waitRealtime(),
 // endOfFrame(), waitUntil(), waitWhile(), a nested Routine, a RoutineHandle, an AsyncOperation,
 // std::move(task). They stop when the object is deactivated or destroyed.
+//
+// State and teardown: the engine's process-wide state has one owner that static destruction never
+// touches. main() holds an engine::EngineRun; when it ends (return or exception) the engine is torn
+// down in a fixed order (engine_run.h). Services with state outside the core join
+// engine::ResetHooks once, on first use; FrameLoop::reset and the teardown run them.
 //
 // The app's identity: the engine names no product. At start the app hands over its data folder
 // name, the variable overriding it, the sealed store keys and the user agent:
@@ -72,12 +80,14 @@
 #include "engine/core/application.h"
 #include "engine/core/async_operation.h"
 #include "engine/core/component.h"
+#include "engine/core/engine_run.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/task.h"

@@ -1,7 +1,10 @@
 #include "engine/device/android_bridge.h"
 
+#include <stdexcept>
 #include <utility>
 
+#include "engine/core/detail/engine_state.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/device/system.h"
 
 namespace engine::device {
@@ -12,6 +15,11 @@ void AndroidActivity::runOnUiThread(const std::function<void()>& action) {
 }
 
 void AndroidActivity::startActivity(const AndroidIntent& intent) {
+    if (!nextStartError_.empty()) {
+        std::string error = std::move(nextStartError_);
+        nextStartError_.clear();
+        throw std::runtime_error(error);
+    }
     startedIntents_.push_back(intent);
     if (intent.action == kActionView && !intent.data.empty()) UrlOpener::instance().open(intent.data);
 }
@@ -33,6 +41,7 @@ bool AndroidActivity::isPackageInstalled(std::string_view packageName) {
 
 void AndroidActivity::reset() {
     startedIntents_.clear();
+    nextStartError_.clear();
     volumeControlStreams_.clear();
     packageQueries_.clear();
     installedPackages_.clear();
@@ -40,7 +49,11 @@ void AndroidActivity::reset() {
 }
 
 AndroidBridge& AndroidBridge::instance() {
-    static AndroidBridge bridge;
+    static AndroidBridge& bridge = [] () -> AndroidBridge& {
+        auto& made = detail::EngineState::adopt(new AndroidBridge);
+        ResetHooks::join("device: android bridge", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return bridge;
 }
 

@@ -29,6 +29,9 @@ public:
     void runOnUiThread(const std::function<void()>& action);
     // A view intent with a data address opens that address (UrlOpener); others are only recorded.
     void startActivity(const AndroidIntent& intent);
+    // Tests: the next startActivity fails as the phone's bridge does, throwing std::runtime_error
+    // with this text (e.g. "android.content.ActivityNotFoundException: No Activity found"); nothing opens.
+    void failNextStart(std::string error) { nextStartError_ = std::move(error); }
     // Which stream the volume keys control; recorded, no effect here.
     void setVolumeControlStream(int stream);
     // The package manager's answer: no app is installed on the desktop (nullopt) unless a test
@@ -48,6 +51,7 @@ public:
 
 private:
     std::vector<AndroidIntent> startedIntents_;
+    std::string nextStartError_;
     std::vector<int> volumeControlStreams_;
     std::vector<std::string> packageQueries_;
     std::vector<std::string> installedPackages_;

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+// How a texture is sampled outside 0..1 and between pixels (kept for renderers; nothing reads
+// pixels through them here).
+enum class TextureWrapMode { Repeat, Clamp, Mirror, MirrorOnce };
+enum class FilterMode { Point, Bilinear, Trilinear };
+
 // A picture held in memory as 32-bit RGBA pixels. Pixel (0, 0) is the bottom-left corner; rows run
 // upward, so the first row of a decoded file becomes the top row (y = height - 1).
 class Texture2D {
@@ -48,6 +53,8 @@ public:
     std::vector<std::uint8_t> encodeToPng() const;
 
     std::string name;
+    TextureWrapMode wrapMode = TextureWrapMode::Repeat;
+    FilterMode filterMode = FilterMode::Bilinear;
 
 private:
     int width_ = 0;

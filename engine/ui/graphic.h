@@ -6,6 +6,8 @@
 #include "engine/core/component.h"
 #include "engine/math/color.h"
 #include "engine/math/mathf.h"
+#include "engine/text/glyph_layout.h"
+#include "engine/ui/vertex_helper.h"
 
 namespace engine {
 
@@ -33,27 +35,28 @@ public:
     // The nearest canvas above (or at) this element.
     Canvas* canvas() const;
 
+    // The element's mesh as it would be drawn: populateMesh, then every enabled mesh effect
+    // (BaseMeshEffect) on its object in component order. Built afresh on each call, so it always
+    // follows the widget's current state.
+    void buildMesh(VertexHelper& vh) const;
+    // The built mesh as a flat triangle list.
+    std::vector<UIVertex> vertexStream() const;
+    // Says the mesh changed (text, colour, an effect's settings); counted for code that caches.
+    void setVerticesDirty() { ++verticesVersion_; }
+    int verticesVersion() const { return verticesVersion_; }
+
 protected:
     Graphic() = default;
     Graphic(const Graphic&) = default;
+    // The element's own mesh: by default its rectangle as one quad in its colour.
+    virtual void populateMesh(VertexHelper& vh) const;
 
 private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
+    int verticesVersion_ = 0;
 };
 
-// Where a label's text sits in its rectangle.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
 
@@ -64,12 +67,27 @@ public:
     Text(const Text&) = default;
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        text_ = std::move(text);
+        setVerticesDirty();
+    }
 
     int fontSize() const { return fontSize_; }
     void setFontSize(int size) { fontSize_ = size < 0 ? 0 : size; }
     TextAnchor alignment() const { return alignment_; }
     void setAlignment(TextAnchor a) { alignment_ = a; }
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float s) { lineSpacing_ = s; }
+    // The characters laid out in the rectangle with the engine's fixed font metrics: lines (with
+    // their first character's index) and one glyph per character.
+    GlyphLayout layout() const;
+
+protected:
+    // One quad per character (blanks and line breaks as empty quads): top-left, top-right,
+    // bottom-right, bottom-left, so character c owns vertices 6c .. 6c + 5 of the vertex stream.
+    void populateMesh(VertexHelper& vh) const override;
+
+public:
     FontStyle fontStyle() const { return fontStyle_; }
     void setFontStyle(FontStyle s) { fontStyle_ = s; }
 
@@ -78,6 +96,7 @@ private:
     int fontSize_ = 14;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     FontStyle fontStyle_ = FontStyle::Normal;
+    float lineSpacing_ = 1.0f;
 };
 
 // A picture element: a sprite tinted with the colour, optionally drawn only in part (fill).
@@ -90,7 +109,15 @@ public:
     Image(const Image&) = default;
 
     const SpriteRef& sprite() const { return sprite_; }
-    void setSprite(SpriteRef sprite) { sprite_ = std::move(sprite); }
+    void setSprite(SpriteRef sprite) {
+        sprite_ = std::move(sprite);
+        setVerticesDirty();
+    }
+    // Shown instead of the sprite while set (a button's state sprite); the sprite stays as it is.
+    const SpriteRef& overrideSprite() const { return overrideSprite_; }
+    void setOverrideSprite(SpriteRef sprite) { overrideSprite_ = std::move(sprite); }
+    // What the image shows: the override sprite when set, else its sprite.
+    const SpriteRef& activeSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
 
     Type type() const { return type_; }
     void setType(Type t) { type_ = t; }
@@ -109,6 +136,7 @@ public:
 
 private:
     SpriteRef sprite_;
+    SpriteRef overrideSprite_;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Radial360;
     int fillOrigin_ = 0;

@@ -12,7 +12,7 @@
 //   button->onClick.addSceneListener(screen, &LoginScreen::OnClickLogIn);       // scene binding
 //   button->onClick.addListener(screen, [screen] { screen->refresh(); });        // runtime, owner-bound
 //   button->click();                                                              // a user's tap
-#include "engine/ui/animator.h"
+#include "engine/anim/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -43,13 +43,7 @@ void PopUpsController::ShowWindow(bool playSound) {
     open = true;
     RefreshWindow();
     playOpen = playSound;
-    if (playSound)
-        if (SoundMaster* sound = SoundMaster::Instance.get()) {
-            if (openClip)
-                sound->PlayClip(kWindowSoundDelay, openClip);
-            else
-                sound->SoundPlayOpenWindow(kWindowSoundDelay, {});
-        }
+    if (playSound) playWindowSound(true);
     engine::Handle<PopUpsController> me(this);
     auto done = [me] {
         PopUpsController* w = me.get();
@@ -61,10 +55,7 @@ void PopUpsController::ShowWindow(bool playSound) {
         }
         w->OpenEvent.Invoke(w);
     };
-    if (auto* fader = getComponent<GuiFader_v2>())
-        fader->FadeIn(0.0f, done);
-    else
-        done();
+    animate(true, done);
 }
 
 void PopUpsController::CloseWindow(bool playSound) {
@@ -72,13 +63,7 @@ void PopUpsController::CloseWindow(bool playSound) {
     close = true;
     SetControlActivity(false);
     playClose = playSound;
-    if (playSound)
-        if (SoundMaster* sound = SoundMaster::Instance.get()) {
-            if (closeClip)
-                sound->PlayClip(kWindowSoundDelay, closeClip);
-            else
-                sound->SoundPlayCloseWindow(kWindowSoundDelay, {});
-        }
+    if (playSound) playWindowSound(false);
     engine::Handle<PopUpsController> me(this);
     auto done = [me] {
         PopUpsController* w = me.get();
@@ -86,10 +71,29 @@ void PopUpsController::CloseWindow(bool playSound) {
         w->visible_ = false;
         w->CloseEvent.Invoke(w);
     };
-    if (auto* fader = getComponent<GuiFader_v2>())
-        fader->FadeOut(0.0f, done);
+    animate(false, done);
+}
+
+void PopUpsController::playWindowSound(bool opening) {
+    SoundMaster* sound = SoundMaster::Instance.get();
+    if (!sound) return;
+    const std::shared_ptr<engine::AudioClip>& clip = opening ? openClip : closeClip;
+    if (clip)
+        sound->PlayClip(kWindowSoundDelay, clip);
+    else if (opening)
+        sound->SoundPlayOpenWindow(kWindowSoundDelay, {});
     else
-        done();
+        sound->SoundPlayCloseWindow(kWindowSoundDelay, {});
+}
+
+void PopUpsController::animate(bool in, const std::function<void()>& done) {
+    GuiFader_v2* fader = getComponent<GuiFader_v2>();
+    if (!fader)
+        done();  // nothing animates this window: it is shown or closed at once
+    else if (in)
+        fader->FadeIn(0.0f, done);
+    else
+        fader->FadeOut(0.0f, done);
 }
 
 void PopUpsController::CloseWindow(float delay, MessageAction completion) {

@@ -67,6 +67,8 @@ public:
     virtual bool IsSceneObject() const { return false; }
 
 private:
+    void playWindowSound(bool opening);
+    void animate(bool in, const std::function<void()>& done);
     bool visible_ = false;
 };
 

@@ -133,33 +133,36 @@ void GuiFader_v2::FadeIn(float delay, Action completion) {
     for (auto* r : {guiMask.get(), guiPanel.get(), backGround.get()})
         if (r) r->gameObject()->setActive(true);
     const WindowOpions& o = Options();
-    switch (o.inAnim) {
-        case WinAnimType::AlphaFade:
-            AlphaFadeIn(delay, o.inFadeAnim.time, o.inEase, std::move(completion));
-            break;
-        case WinAnimType::Move:
-            MoveIn(delay, o.inMoveAnim.time, o.inEase, std::move(completion));
-            break;
-        case WinAnimType::Scale:
-            ScaleIn(delay, o.inScaleAnim.time, o.inEase, std::move(completion));
-            break;
-    }
+    animate(o.inAnim, true, delay, std::move(completion));
 }
 
 void GuiFader_v2::FadeOut(float delay, Action completion) {
     if (!ready(completion)) return;
+    animate(Options().outAnim, false, delay, std::move(completion));
+}
+
+void GuiFader_v2::animate(WinAnimType kind, bool in, float delay, Action completion) {
+    using Animation = void (GuiFader_v2::*)(float, float, EaseAnim, Action);
     const WindowOpions& o = Options();
-    switch (o.outAnim) {
-        case WinAnimType::AlphaFade:
-            AlphaFadeOut(delay, o.outFadeAnim.time, o.outEase, std::move(completion));
+    const EaseAnim ease = in ? o.inEase : o.outEase;
+    switch (kind) {
+        case WinAnimType::AlphaFade: {
+            const Animation a = in ? &GuiFader_v2::AlphaFadeIn : &GuiFader_v2::AlphaFadeOut;
+            (this->*a)(delay, in ? o.inFadeAnim.time : o.outFadeAnim.time, ease, std::move(completion));
             break;
-        case WinAnimType::Move:
-            MoveOut(delay, o.outMoveAnim.time, o.outEase, std::move(completion));
+        }
+        case WinAnimType::Move: {
+            const Animation a = in ? &GuiFader_v2::MoveIn : &GuiFader_v2::MoveOut;
+            (this->*a)(delay, in ? o.inMoveAnim.time : o.outMoveAnim.time, ease, std::move(completion));
             break;
-        case WinAnimType::Scale:
-            ScaleOut(delay, o.outScaleAnim.time, o.outEase, std::move(completion));
+        }
+        case WinAnimType::Scale: {
+            const Animation a = in ? &GuiFader_v2::ScaleIn : &GuiFader_v2::ScaleOut;
+            (this->*a)(delay, in ? o.inScaleAnim.time : o.outScaleAnim.time, ease, std::move(completion));
             break;
+        }
     }
+    // Any other kind does nothing, and its completion never runs.
 }
 
 void GuiFader_v2::endIn(const Action& completion) {

@@ -147,6 +147,7 @@ protected:
 
 private:
     bool ready(const Action& completion);
+    void animate(WinAnimType kind, bool in, float delay, Action completion);
     void endIn(const Action& completion);
     void endOut(const Action& completion);
     void deactivateAll();

@@ -1,5 +1,5 @@
 // The login and lobby scenes driven from the console front-end against the sandbox backend:
-// every account flow a player can run, and the shipped login script.
+// every account flow a player can run, and the shipped login and wallet scripts.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -262,6 +262,24 @@ wait-until-text Canvas/Header/Wallet 1000.00
     Session fresh = run("wait-until-scene LoginRegister\nwait-until-idle\nscene\n");
     ASSERT_EQ(fresh.code, 0) << fresh.err << fresh.out;
     EXPECT_THAT(fresh.out, Not(HasSubstr("== scene HomePage")));
+}
+
+TEST_F(AccountScenes, TheWalletScriptDepositsByEachRouteWithdrawsAndEndsOnTheLedgersBalance) {
+    Session s = run("", std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/wallet.txt");
+    ASSERT_EQ(s.code, 0) << s.err << s.out;
+    const nlohmann::json state = sandbox.control("GET", "state");
+    ASSERT_FALSE(state["users"].empty());
+    EXPECT_EQ(state["users"][0]["mobile"], "9999999999");
+    EXPECT_EQ(state["users"][0]["wallet"], "3730.00");
+    EXPECT_THAT(s.out, HasSubstr("label Canvas/Header/Wallet: \"3730.00\""));
+    EXPECT_EQ(stored("wallet"), "3730.00");
+    // One request per route, each with its own fields.
+    EXPECT_EQ(sandbox.requests("/api/Plan/Place_Order_Upi_Gateway").size(), 1u);
+    EXPECT_EQ(sandbox.requests("/api/Plan/addcash").size(), 2u);
+    EXPECT_EQ(sandbox.requests("/api/Plan/Place_Order_NowPayment").size(), 1u);
+    EXPECT_EQ(sandbox.requests("/api/Redeem/Withdraw").size(), 1u);
+    EXPECT_THAT(s.out, HasSubstr("url: upi://pay?"));
+    EXPECT_THAT(s.out, HasSubstr("toast: \"Withdrawal request submitted successfully\""));
 }
 
 }  // namespace

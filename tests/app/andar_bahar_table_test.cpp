@@ -548,3 +548,47 @@ TEST_F(GoneTable, NothingRunsAfterTheTableLeavesMidBetAndMidRound) {
 }
 
 }  // namespace
+
+namespace {
+
+class Result : public TableTest {};
+
+TEST_F(Result, TheResultCodeChoosesTheToastAndTheSound) {
+    struct Case {
+        json reply;
+        std::string toast;  // empty: none
+        std::string sound;  // empty: none
+    };
+    const Case cases[] = {
+        {{{"win_amount", 0}, {"diff_amount", 0}, {"message", "You won"}, {"code", 102}}, "congratulation!! You Won 0", "win"},
+        {{{"win_amount", 19.5}, {"diff_amount", 30.5}, {"message", "Result"}, {"code", 103}}, "congratulation!! You Won 19.5", "win"},
+        {{{"win_amount", 0}, {"diff_amount", 50}, {"message", "Result"}, {"code", 103}},
+         "Better Luck Next Time, You Lost 50", "lost"},
+        {{{"message", "No bet placed in this game"}, {"code", 104}}, "", ""},
+        {{{"message", "Result not declared yet"}, {"code", 101}}, "", ""},
+    };
+    auto& t = openTable();
+    for (const auto& c : cases) {
+        engine::device::ToastView::instance().reset();
+        engine::AudioLog::instance().clear();
+        log.clear();
+        sandbox.script("/api/AnderBahar/get_result", {{"json", c.reply}});
+        t.startTask(t.GetResult("5001"));
+        ASSERT_TRUE(until([&] { return log.contains("Result Message"); }));
+        clock.step(3);
+        EXPECT_EQ(toasts(), c.toast.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.toast})
+            << c.reply.dump();
+        if (!c.sound.empty()) {
+            EXPECT_EQ(plays(c.sound), 1u) << c.reply.dump();
+        }
+        EXPECT_EQ(plays("win") + plays("lost"), c.sound.empty() ? 0u : 1u);
+        EXPECT_TRUE(log.contains("Result Message" + c.reply["message"].get<std::string>()));
+    }
+    // The request names the user and the round, never the token in the log.
+    const auto fields = Sandbox::fields(sandbox.lastRequest("/api/AnderBahar/get_result"));
+    EXPECT_THAT(fields, ElementsAre(std::pair<std::string, std::string>("user_id", user["id"]),
+                                    std::pair<std::string, std::string>("token", user["token"]),
+                                    std::pair<std::string, std::string>("game_id", "5001")));
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "app/console_commands.h"
 #include "app/widget_view.h"
 #include "engine/core/engine.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/device/gallery.h"
 #include "engine/device/system.h"
@@ -139,12 +140,7 @@ protected:
     std::vector<app::SceneEntry> testApp() { return {{"Login", &buildLogin}, {"Home", &buildHome}}; }
     static std::vector<app::SceneEntry> emptyApp() { return {{"Start", [](engine::Scene&) {}}}; }
 
-    void SetUp() override {
-        engine::device::ToastView::instance().reset();
-        engine::device::UrlOpener::instance().reset();
-        engine::device::GalleryPicker::instance().reset();
-        engine::Input::reset();
-    }
+    void SetUp() override { engine::ResetHooks::runAll(); }
 
     testsupport::TempFolder data;
 };
@@ -210,6 +206,8 @@ TEST_F(Console, BadLinesFailWithTheirReason) {
         {"wait-until-scene Home soon", "the timeout must be a number of seconds"},
         {"pick", "usage: pick FILE|cancel|deny"},
         {"pause now", "takes no arguments"},
+        {"scene Nowhere", "no scene named Nowhere in the build"},
+        {"scene Home", "no scene loader is running"},
     };
     for (const auto& c : cases) {
         Session r = run(std::string(c.line) + "\n", testApp());

@@ -2,11 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "app/console.h"
-#include "tests/foundation/app_fixture.h"
+#include "tests/app/shipped_script.h"
 #include "tests/support/secrets.h"
 
 namespace {
@@ -15,22 +13,12 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 TEST(HistoryScene, TheHistoryScriptOpensThreeGamesAfterAviator) {
-    testsupport::Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    testsupport::TempFolder data;
-    engine::LogCapture log;
-    testsupport::resetDeviceServices();
+    testsupport::ShippedScript run("history.txt");
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    testsupport::Sandbox& sandbox = run.sandbox;
+    engine::LogCapture& log = run.log;
 
-    app::ConsoleOptions options;
-    options.virtualClock = true;
-    options.dataDir = data.path();
-    options.defaultWaitSeconds = 20;
-    options.script = std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/history.txt";
-    std::istringstream in;
-    std::ostringstream out, err;
-    ASSERT_EQ(app::runConsole(options, in, out, err), 0) << err.str() << out.str();
-
-    const std::string printed = out.str();
+    const std::string& printed = run.out;
     const std::string rows = "Canvas/HistoryPanel/Rows/Viewport/Content/";
     EXPECT_THAT(printed, HasSubstr("label Canvas/HistoryPanel/Title: \"Aviator\""));
     EXPECT_THAT(printed, HasSubstr("label " + rows + "Row(Clone)/Date: \"05-Mar-24\\n02:07 PM\""));
@@ -42,7 +30,8 @@ TEST(HistoryScene, TheHistoryScriptOpensThreeGamesAfterAviator) {
     EXPECT_EQ(sandbox.requests("/api/User/wallet_history_roulette").size(), 1u);
     EXPECT_EQ(sandbox.requests("/api/User/teenpatti_gamelog_history").size(), 1u);
     EXPECT_EQ(sandbox.requests("/api/User/wallet_history_dragon").size(), 1u);
-    for (const auto& u : sandbox.control("GET", "state")["users"])
+    const auto state = sandbox.control("GET", "state");  // the loop must not range over a temporary's member
+    for (const auto& u : state["users"])
         if (u["token"].is_string() && !u["token"].get<std::string>().empty()) {
             EXPECT_THAT(printed, Not(HasSubstr(u["token"].get<std::string>())));
             testsupport::expectNoSecret(log, u["token"].get<std::string>());

@@ -71,7 +71,7 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     std::ostringstream out, err;
     const int code = app::runConsole(options, in, out, err);
     ASSERT_EQ(code, 0) << err.str() << out.str();
-    EXPECT_THAT(out.str(), HasSubstr("== scene Slot (4) =="));
+    EXPECT_THAT(out.str(), HasSubstr("== scene Slot (5) =="));
 
     // One show before the spins and one after each.
     const auto balances = printed(out.str(), "Canvas/Header/Balance");

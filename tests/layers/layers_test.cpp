@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,9 +41,38 @@ bool isSource(const fs::path& p) {
     return ext == ".h" || ext == ".cpp" || ext == ".in";
 }
 
+// The path of a line `#include "path"`, or "" (std::regex is avoided: GCC 12 warns inside it under the
+// sanitizer build).
+std::string quotedInclude(const std::string& line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return {};
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || line[i] != '"') return {};
+    const std::size_t end = line.find('"', i + 1);
+    return end == std::string::npos || end == i + 1 ? std::string() : line.substr(i + 1, end - i - 1);
+}
+
+// The words between the parentheses of every `name(...)` call in a CMake text.
+std::vector<std::vector<std::string>> callsOf(const std::string& text, const std::string& name) {
+    std::vector<std::vector<std::string>> out;
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const bool wordStart = at == 0 || !(std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+        const std::size_t open = text.find_first_not_of(" \t\n", at + name.size());
+        if (!wordStart || open == std::string::npos || text[open] != '(') continue;
+        const std::size_t close = text.find(')', open);
+        if (close == std::string::npos) break;
+        std::istringstream words(text.substr(open + 1, close - open - 1));
+        std::vector<std::string> call;
+        for (std::string word; words >> word;) call.push_back(word);
+        out.push_back(call);
+    }
+    return out;
+}
+
 // Every quoted include of the sources under `room`.
 std::vector<Include> includesOf(const std::string& room) {
-    static const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<Include> out;
     const fs::path dir = kRoot / room;
     if (!fs::exists(dir)) return out;
@@ -54,8 +83,7 @@ std::vector<Include> includesOf(const std::string& room) {
         int number = 0;
         while (std::getline(in, line)) {
             ++number;
-            std::smatch m;
-            if (std::regex_search(line, m, quoted)) out.push_back({entry.path(), number, m[1]});
+            if (std::string target = quotedInclude(line); !target.empty()) out.push_back({entry.path(), number, target});
         }
     }
     return out;
@@ -88,30 +116,25 @@ struct Library {
 
 std::map<std::string, Library> declaredLibraries() {
     std::map<std::string, Library> out;
-    static const std::regex call(R"(quillnet_library\s*\(\s*NAME\s+(\w+)\s+DIR\s+\S+([^)]*)\))");
     for (const auto& room : kRooms) {
         const std::string text = readAll(kRoot / room / "CMakeLists.txt");
-        for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
+        for (const auto& call : callsOf(text, "quillnet_library")) {
+            if (call.size() < 4 || call[0] != "NAME" || call[2] != "DIR") continue;
             Library lib{room, {}};
-            std::istringstream words((*it)[2].str());
-            std::string word;
             bool inDeps = false;
-            while (words >> word) {
-                if (word == "DEPS") {
+            for (std::size_t i = 4; i < call.size(); ++i) {
+                if (call[i] == "DEPS") {
                     inDeps = true;
                 } else if (inDeps) {
-                    lib.deps.insert(word);
+                    lib.deps.insert(call[i]);
                 }
             }
-            out[(*it)[1]] = lib;
+            out[call[1]] = lib;
         }
-        static const std::regex appDeps(R"(set\s*\(\s*app_deps\s+([^)]*)\))");
-        std::smatch m;
-        if (std::regex_search(text, m, appDeps)) {
+        for (const auto& call : callsOf(text, "set")) {
+            if (call.empty() || call[0] != "app_deps") continue;
             Library lib{room, {}};
-            std::istringstream words(m[1].str());
-            std::string word;
-            while (words >> word) lib.deps.insert(word);
+            lib.deps.insert(call.begin() + 1, call.end());
             out["quillnet_app"] = lib;
         }
     }

@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/net/http/http_client.h"
 #include "tests/support/http_pump.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/store_fixture.h"
 
 namespace {
 
@@ -256,6 +258,62 @@ TEST_F(SandboxBackendTest, ControlApiScriptsRecordsAndResets) {
     HttpResponse refused = testsupport::fetch(
         client, HttpRequest::get(sandbox.url("/__sandbox/requests")).setHeader("X-Sandbox-Secret", "guess"));
     EXPECT_EQ(refused.status, 403);
+}
+
+// The wallet's ledger: each deposit and withdrawal moves the next wallet fetch, and the statement's
+// running balance agrees with it.
+TEST_F(SandboxBackendTest, DepositsAndWithdrawalsMoveTheWalletAndTheStatementKeepsItsRunningBalance) {
+    json login = post("/api/User/login", {{"mobile", "9999999999"}, {"password", "sandbox"}});
+    const std::string id = login["user_data"][0]["id"], token = login["user_data"][0]["token"];
+    auto wallet = [&] { return post("/api/User/wallet", {{"user_id", id}, {"token", token}})["wallet"]; };
+    auto checkStatement = [&](const std::string& newest) {
+        json lines = post("/api/User/getStatement", {{"user_id", id}, {"token", token}})["statement"];
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0]["current_wallet"], newest);
+        // Newest first: each balance is the one before it plus its amount.
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_NEAR(std::stod(lines[i]["current_wallet"].get<std::string>()),
+                        std::stod(lines[i + 1]["current_wallet"].get<std::string>()) +
+                            std::stod(lines[i]["amount"].get<std::string>()),
+                        1e-9);
+    };
+    EXPECT_EQ(wallet(), "1000.00");
+    checkStatement("1000.00");
+    json past = post("/api/User/purchase_history", {{"user_id", id}, {"token", token}})["purchase_history"];
+    EXPECT_EQ(past.size(), 2u);
+    EXPECT_EQ(post("/api/User/withdrawal_log", {{"user_id", id}, {"token", token}})["data"].size(), 1u);
+
+    EXPECT_EQ(post("/api/Plan/Place_Order_Upi_Gateway",
+                   {{"user_id", id}, {"token", token}, {"plan_id", ""}, {"amount", "250"}})["code"], 200);
+    EXPECT_EQ(wallet(), "1250.00");
+    json history = post("/api/User/purchase_history", {{"user_id", id}, {"token", token}})["purchase_history"];
+    EXPECT_EQ(history[0]["payment"], "1");
+    EXPECT_EQ(history[0]["price"], "250.00");
+    checkStatement("1250.00");
+    EXPECT_EQ(post("/api/Redeem/Withdraw_custom", {{"user_id", id}, {"token", token}, {"amount", "100"}, {"type", "1"}})
+                  ["code"], 200);
+    EXPECT_EQ(wallet(), "1150.00");
+    checkStatement("1150.00");
+}
+
+TEST(SandboxLedger, ASeedWithManualReviewKeepsDepositsPendingUntilTheyAreDecided) {
+    testsupport::TempFolder folder;
+    const auto seed = folder.path() / "seed.json";
+    std::ofstream(seed) << R"({"depositReview": "manual"})";
+    Sandbox sandbox({.dataFile = seed.string()});
+    HttpClient client{{.caFile = Sandbox::testCaFile()}};
+    json user = sandbox.seedUser({{"mobile", "9000000009"}, {"wallet", "10.00"}});
+    HttpRequest order = HttpRequest::multipartPost(
+        sandbox.url("/api/Plan/Place_Order_Upi_Gateway"),
+        {{"user_id", user["id"].get<std::string>()}, {"token", user["token"].get<std::string>()}, {"amount", "5"}});
+    order.setHeader("Token", sandbox.token());
+    ASSERT_EQ(json::parse(testsupport::fetch(client, std::move(order)).body)["code"], 200);
+    json u = sandbox.user(user["id"].get<std::string>());
+    EXPECT_EQ(u["wallet"], "10.00");
+    ASSERT_EQ(u["purchases"].size(), 1u);
+    EXPECT_EQ(u["purchases"][0]["payment"], "0");
+    sandbox.control("POST", "purchases/decide", {{"id", u["purchases"][0]["id"]}});
+    EXPECT_EQ(sandbox.user(user["id"].get<std::string>())["wallet"], "15.00");
 }
 
 }  // namespace

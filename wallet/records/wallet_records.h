@@ -74,13 +74,8 @@ struct UPISuccessResponse_USDT {
 };
 ENGINE_JSON_RECORD(UPISuccessResponse_USDT, code, message, Utr)
 
-struct PurchaseHistoryItem {
-    std::string id, user_id, plan_id, coin, price, payment, transaction_id, transaction_type, photo, status, utr,
-        extra, razor_payment_id, json_response, added_date, updated_date, isDeleted;
-};
-ENGINE_JSON_RECORD(PurchaseHistoryItem, id, user_id, plan_id, coin, price, payment, transaction_id,
-                   transaction_type, photo, status, utr, extra, razor_payment_id, json_response, added_date,
-                   updated_date, isDeleted)
+// The USDT panel's history rows: the same seventeen fields.
+using PurchaseHistoryItem = PurchaseHistoryEntry;
 
 struct PurchaseHistoryResponse_USDT {
     std::string message;

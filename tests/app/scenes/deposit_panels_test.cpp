@@ -141,6 +141,30 @@ TEST_F(DepositTest, TheGatewayLinkGoesToThePhoneOnlyForUpiOrHttpsAndIsNeverLogge
     EXPECT_FALSE(log.contains(secretPart));
 }
 
+TEST_F(DepositTest, AHandOffThatThePhoneCannotServeIsLoggedAndLeavesTheScreenAsItWas) {
+    openAddCash();
+    auto& activity = engine::device::AndroidBridge::instance().currentActivity();
+    struct Case {
+        std::string error, logged;
+    };
+    for (const Case& c : {Case{"android.content.ActivityNotFoundException: No Activity found to handle Intent",
+                               "No application can handle this intent. URL: upi:"},
+                          Case{"java.lang.SecurityException: Permission Denial { dat=upi://pay?pa=x@upi&am=200&tr=T-9 }",
+                               "Failed to launch intent: java.lang.SecurityException: Permission Denial { dat=upi:"}}) {
+        tap(chip(1));
+        sandbox.script("/api/Plan/Place_Order_Upi_Gateway", {{"json", order("upi://pay?pa=x@upi&am=200&tr=T-9")}});
+        activity.failNextStart(c.error);
+        const std::size_t before = sandbox.requests("/api/Plan/Place_Order_Upi_Gateway").size();
+        tap("AddCashPanel/Dialogue/Gateway");
+        ASSERT_TRUE(answered("/api/Plan/Place_Order_Upi_Gateway", before + 1));
+        EXPECT_TRUE(log.contains(c.logged)) << c.error;
+        EXPECT_TRUE(engine::device::UrlOpener::instance().opened().empty());
+        EXPECT_TRUE(shown("AddCashPanel/Dialogue"));
+    }
+    EXPECT_TRUE(toasts().empty());
+    EXPECT_FALSE(log.contains("tr=T-9"));  // the link is never logged whole
+}
+
 TEST_F(DepositTest, AGatewayRefusalShowsItsMessageAndASecondTapInFlightIsIgnored) {
     openAddCash();
     tap(chip(0));

@@ -8,6 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/virtual_clock.h"
+#include "foundation/audio_manager.h"
+#include "slot/toolkit/gui_controller.h"
 #include "slot/toolkit/simple_tween.h"
 #include "slot/toolkit/sound_master.h"
 #include "tests/support/store_fixture.h"
@@ -162,6 +164,22 @@ TEST_F(SoundMasterTest, TheClickFormsNeverCallTheirCompletion) {
     clock.advance(1.0f);
     EXPECT_FALSE(done);
     EXPECT_EQ(effects(s), 0u);
+}
+
+TEST_F(SoundMasterTest, AWindowOpeningAndClosingPlaysThePlatformsButtonClick) {
+    auto* audio = engine::GameObject::create("AudioManager")->addComponent<Quillnet::AudioManager>();
+    SoundMaster* s = make();
+    clock.step(2);
+    (void)s;
+    engine::GameObject* go = engine::GameObject::create("Window");
+    auto* window = go->addComponent<Spinwell::PopUpsController>();
+    const std::size_t before = engine::AudioLog::instance().plays("button-click");
+    window->ShowWindow();  // no fader: opens at once
+    EXPECT_TRUE(window->IsVisible());
+    window->CloseWindow(false);  // asked without a sound
+    clock.step(2);
+    EXPECT_EQ(engine::AudioLog::instance().plays("button-click"), before + 1);
+    EXPECT_FALSE(audio->effectAudioSources.empty());
 }
 
 }  // namespace
