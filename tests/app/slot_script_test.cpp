@@ -10,11 +10,7 @@
 
 #include "app/console.h"
 #include "app/scene_list.h"
-#include "app/scenes/account_scenes.h"
-#include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
-#include "engine/ui/widget_builders.h"
 #include "tests/foundation/app_fixture.h"
 #include "tests/support/secrets.h"
 
@@ -31,19 +27,6 @@ protected:
 
     void SetUp() override { testsupport::resetDeviceServices(); }
 };
-
-// The lobby, with a stand-in for its slot tile while the lobby's game grid has none.
-void lobbyWithTheSlotTile(engine::Scene& scene) {
-    app::buildHomePage(scene);
-    auto* canvas = engine::GameObject::find("Canvas");
-    if (!canvas || canvas->transform()->find("Games/Grid/Content/Slot")) return;
-    namespace w = engine::widgets;
-    auto* games = canvas->transform()->find("Games");
-    auto* grid = games ? games->find("Grid") : nullptr;
-    auto* content = grid ? grid->find("Content") : nullptr;
-    engine::GameObject* parent = content ? content->gameObject() : w::panel("Content", w::panel("Grid", w::panel("Games", canvas)));
-    w::button("Slot", parent, "Slot")->onClick.addListener([] { (void)engine::SceneManager::loadSceneAsync("Slot"); });
-}
 
 // The values a label had in each `show`, in order.
 std::vector<std::string> printed(const std::string& out, const std::string& path) {
@@ -65,7 +48,6 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     options.dataDir = data.path();
     options.defaultWaitSeconds = 30;
     options.scenes = app::buildList();
-    options.scenes[2].build = &lobbyWithTheSlotTile;
     options.script = std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/slot.txt";
     std::istringstream in;
     std::ostringstream out, err;
