@@ -1,4 +1,4 @@
-// The shipped slot script against the sandbox: 20 spins from the lobby's slot tile, and the wallet at
+// The shipped slot script against the sandbox: 20 spins from the lobby's Slots tile, and the wallet at
 // the end is the start minus the bets plus the wins the console printed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
