@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "app/console_commands.h"
@@ -12,8 +13,9 @@
 #include "app/widget_view.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
-#include "engine/core/log.h"
+#include "engine/core/engine_run.h"
 #include "engine/core/frame_loop.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/device/gallery.h"
@@ -185,6 +187,9 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
         ownStore = true;
     }
 
+    // Made before the device services are set up: starting the virtual clock resets the engine.
+    std::optional<engine::VirtualClock> clock;
+    if (options.virtualClock) clock.emplace();
     takeNotices();  // nothing left over from an earlier session
     engine::device::AppControl::instance().reset();
     // The front-end stands in for the phone the app is built for, unless told it is a desktop.
@@ -201,18 +206,18 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
                "); answer with pick FILE, cancel or deny");
     });
     Session session(options, std::move(lines), out, err);
-    if (options.virtualClock) {
-        engine::VirtualClock clock;
+    if (clock) {
         startApp(options);
         while (session.betweenFrames()) {
             if (!session.needsFrame()) {
                 session.waitForInput();
                 continue;
             }
-            engine::FrameLoop::runFrame(clock.frameLength());
+            engine::FrameLoop::runFrame(clock->frameLength());
             if (session.pumping()) std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         endApp();
+        clock.reset();
     } else {
         startApp(options);
         engine::RealtimeDriver::run(60, [&] { return session.betweenFrames(); });
@@ -229,6 +234,8 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
 }
 
 int runMain(int argc, char** argv) {
+    // The engine is torn down in its fixed order when the run ends, however it ends.
+    engine::EngineRun run;
     ConsoleOptions options;
     auto usage = [&](std::ostream& os) {
         os << "usage: " << (argc > 0 ? argv[0] : "quillnet")

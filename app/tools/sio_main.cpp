@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/engine_run.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/sio/socket_io.h"
@@ -31,6 +32,7 @@ void print(const std::string& line) { std::cout << line << '\n' << std::flush; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::EngineRun run;
     std::string url;
     std::string nsp;
     engine::SioOptions options;

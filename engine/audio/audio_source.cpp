@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/detail/engine_state.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/device/service_clock.h"
 
 namespace engine {
 
 AudioLog& AudioLog::instance() {
-    static AudioLog log;
+    static AudioLog& log = [] () -> AudioLog& {
+        auto& made = detail::EngineState::adopt(new AudioLog);
+        ResetHooks::join("audio log", [&made] { made.clear(); }, ResetScope::Device);
+        return made;
+    }();
     return log;
 }
 

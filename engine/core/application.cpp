@@ -1,5 +1,6 @@
 #include "engine/core/application.h"
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/detail/time_state.h"
 #include "engine/core/detail/world.h"
 #include "engine/core/frame_loop.h"
@@ -13,10 +14,7 @@ struct AppState {
     bool shutDown = false;
 };
 
-AppState& app() {
-    static AppState a;
-    return a;
-}
+AppState& app() { return detail::EngineState::slot<AppState>(); }
 
 }  // namespace
 
@@ -42,7 +40,7 @@ void Application::shutdown() {
     app().shutDown = true;
     detail::Lifecycle::broadcastQuit();
     bool quit = app().quitRequested;
-    FrameLoop::reset();
+    detail::resetWorld();
     app().quitRequested = quit;
     app().shutDown = true;
 }

@@ -13,7 +13,7 @@ public:
     static void setPaused(bool paused);
     static bool isPaused();
     // onApplicationQuit on every awake component, then every scene (keep-alive too) torn down with
-    // onDisable/onDestroy. Runs once; later calls do nothing. Called inside a frame or a callback,
+    // onDisable/onDestroy, and the world's reset hooks run (the device services keep their records). Runs once; later calls do nothing. Called inside a frame or a callback,
     // it only asks to quit (as quit() does): the driver shuts down after the frame.
     static void shutdown();
     static bool hasShutDown();

@@ -63,6 +63,11 @@
 // endOfFrame(), waitUntil(), waitWhile(), a nested Routine, a RoutineHandle, an AsyncOperation,
 // std::move(task). They stop when the object is deactivated or destroyed.
 //
+// State and teardown: the engine's process-wide state has one owner that static destruction never
+// touches. main() holds an engine::EngineRun; when it ends (return or exception) the engine is torn
+// down in a fixed order (engine_run.h). Services with state outside the core join
+// engine::ResetHooks once, on first use; FrameLoop::reset and the teardown run them.
+//
 // The app's identity: the engine names no product. At start the app hands over its data folder
 // name, the variable overriding it, the sealed store keys and the user agent:
 // engine::setAppIdentity({...}) (engine/core/app_identity.h). UI widgets for scenes and tests are
@@ -75,12 +80,14 @@
 #include "engine/core/application.h"
 #include "engine/core/async_operation.h"
 #include "engine/core/component.h"
+#include "engine/core/engine_run.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/task.h"

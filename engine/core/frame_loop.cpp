@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "engine/core/application.h"
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/detail/scene_access.h"
 #include "engine/core/detail/time_state.h"
 #include "engine/core/detail/world.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -37,10 +39,7 @@ struct TimeState {
     FramePhase phase = FramePhase::Idle;
 };
 
-TimeState& ts() {
-    static TimeState t;
-    return t;
-}
+TimeState& ts() { return detail::EngineState::slot<TimeState>(); }
 
 struct Timer {
     TimerId id;
@@ -56,10 +55,7 @@ struct Timers {
     TimerId next = 1;
 };
 
-Timers& timers() {
-    static Timers t;
-    return t;
-}
+Timers& timers() { return detail::EngineState::slot<Timers>(); }
 
 struct Hook {
     std::uint64_t id;
@@ -73,21 +69,21 @@ struct Hooks {
     std::uint64_t next = 1;
 };
 
-Hooks& hooks() {
-    // Never destroyed: a FrameHook held by a static object may unregister during static teardown.
-    static Hooks* h = new Hooks;
-    return *h;
-}
+// Kept by the engine's owner, never destroyed: a FrameHook held by a static object may unregister
+// during static teardown.
+Hooks& hooks() { return detail::EngineState::slot<Hooks>(); }
 
-int& callbackDepth() {
-    static int depth = 0;
-    return depth;
-}
+struct CallbackDepth {
+    int depth = 0;
+};
 
-std::uint64_t& resets() {
-    static std::uint64_t n = 0;
-    return n;
-}
+int& callbackDepth() { return detail::EngineState::slot<CallbackDepth>().depth; }
+
+struct ResetCount {
+    std::uint64_t count = 0;
+};
+
+std::uint64_t& resets() { return detail::EngineState::slot<ResetCount>().count; }
 
 // Tolerance for "at least N seconds later": frame lengths summed in double drift by far less.
 constexpr double kTimeSlack = 1e-5;
@@ -210,6 +206,13 @@ void FrameLoop::runFrame(float unscaledDelta) {
 }
 
 bool FrameLoop::insideFrame() { return ts().inFrame; }
+
+namespace detail {
+void leaveFrame() {
+    ts().inFrame = false;
+    setPhase(FramePhase::Idle);
+}
+}  // namespace detail
 std::uint64_t FrameLoop::resetCount() { return resets(); }
 
 CallbackScope::CallbackScope() { ++callbackDepth(); }
@@ -217,16 +220,19 @@ CallbackScope::~CallbackScope() { --callbackDepth(); }
 bool CallbackScope::active() { return callbackDepth() > 0 || detail::world().destroyDepth > 0; }
 FramePhase FrameLoop::phase() { return ts().phase; }
 
-void FrameLoop::reset() {
+namespace {
+
+// The core's part of a reset; false (with a log line) when refused.
+bool resetCore() {
     auto& t = ts();
     if (t.inFrame) {
         Log::error("FrameLoop::reset called from inside a frame; ignored");
-        return;
+        return false;
     }
     if (CallbackScope::active()) {
         // Tearing every scene down would free the object whose callback asked for it.
         Log::error("FrameLoop::reset called from inside a callback; ignored");
-        return;
+        return false;
     }
     ++resets();
     detail::resetScenes();
@@ -244,7 +250,20 @@ void FrameLoop::reset() {
     t = TimeState{};
     t.virtualClock = virtualClock;
     detail::resetApplication();
+    return true;
 }
+
+}  // namespace
+
+void FrameLoop::reset() {
+    if (resetCore()) ResetHooks::runAll();  // every service outside the core, in joining order
+}
+
+namespace detail {
+void resetWorld() {
+    if (resetCore()) ResetHooks::run(ResetScope::World);
+}
+}  // namespace detail
 
 // ---- hooks and timers ----------------------------------------------------------------------------
 

@@ -26,11 +26,12 @@ public:
     static bool insideFrame();
     static FramePhase phase();
     // Tears down every scene (keep-alive too, with onDisable/onDestroy), routines, detached tasks,
-    // timers and the build list, and resets time. Tests call it between cases; the app never does.
+    // timers and the build list, and resets time; then runs every ResetHooks hook (tweens, input,
+    // device services). Tests call it between cases; the app never does (its shutdown resets the
+    // world without the device services).
     // Refused (with a log line) inside a frame or a callback.
     static void reset();
-    // How many resets have run: state kept outside the core (key presses, tweens) compares it to
-    // drop what belongs to an earlier run.
+    // How many resets have run.
     static std::uint64_t resetCount();
 };
 

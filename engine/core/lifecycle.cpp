@@ -4,6 +4,7 @@
 #include <exception>
 #include <typeinfo>
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/detail/scene_access.h"
 #include "engine/core/detail/world.h"
 #include "engine/core/frame_loop.h"
@@ -12,10 +13,7 @@
 namespace engine {
 namespace detail {
 
-World& world() {
-    static World w;
-    return w;
-}
+World& world() { return EngineState::slot<World>(); }
 
 void World::addLive(Component* c) {
     if (c->hasUpdate_) {

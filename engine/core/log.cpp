@@ -3,18 +3,19 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/core/detail/engine_state.h"
+
 namespace engine {
 namespace {
 
-std::mutex& sinkMutex() {
-    static std::mutex m;
-    return m;
-}
+struct LogState {
+    std::mutex mutex;
+    Log::Sink sink;
+};
 
-Log::Sink& currentSink() {
-    static Log::Sink sink;
-    return sink;
-}
+std::mutex& sinkMutex() { return detail::EngineState::slot<LogState>().mutex; }
+
+Log::Sink& currentSink() { return detail::EngineState::slot<LogState>().sink; }
 
 const char* levelName(LogLevel level) {
     switch (level) {

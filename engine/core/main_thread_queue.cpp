@@ -3,14 +3,24 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::instance() {
-    static MainThreadQueue queue;
+    static MainThreadQueue& queue = detail::EngineState::adopt(new MainThreadQueue);
     return queue;
+}
+
+void MainThreadQueue::discard() {
+    std::deque<Action> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(actions_);
+    }
+    // Destroyed outside the lock: an action's captures may post while they go.
 }
 
 void MainThreadQueue::post(Action action) {

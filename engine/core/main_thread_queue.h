@@ -18,6 +18,8 @@ public:
     // Runs the actions queued before the call, each outside the lock. Returns how many ran.
     std::size_t drain();
     std::size_t pending() const;
+    // Drops every queued action unrun (the engine's teardown: they belong to a world that is gone).
+    void discard();
 
 private:
     mutable std::mutex mutex_;

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/detail/engine_state.h"
+
 namespace engine {
 namespace {
 
@@ -20,10 +22,7 @@ struct SlotTable {
     std::size_t live = 0;
 };
 
-SlotTable& table() {
-    static SlotTable t;
-    return t;
-}
+SlotTable& table() { return detail::EngineState::slot<SlotTable>(); }
 
 }  // namespace
 

@@ -1,21 +1,25 @@
 #pragma once
 
-#include <cstdint>
+#include <string>
+#include <typeinfo>
 
-#include "engine/core/frame_loop.h"
+#include "engine/core/detail/engine_state.h"
+#include "engine/core/reset_hooks.h"
 
 namespace engine::detail {
 
-// Process-wide state that starts over at each engine reset: the first use after a reset finds
-// a fresh T. One instance per type (wrap the state in its own struct). Main thread only.
+std::string demangle(const char* name);  // object.cpp
+
+// Process-wide state that starts over at each engine reset: kept by the engine's owner, and set
+// back to a fresh T by the world's reset hook it joins on first use. One instance per type (wrap
+// the state in its own struct). Main thread only.
 template <class T>
 T& perRun() {
-    static T value{};
-    static std::uint64_t resets = FrameLoop::resetCount();
-    if (resets != FrameLoop::resetCount()) {
-        resets = FrameLoop::resetCount();
-        value = T{};
-    }
+    static T& value = []() -> T& {
+        T& made = EngineState::slot<T>();
+        ResetHooks::join(demangle(typeid(T).name()), [&made] { made = T{}; });
+        return made;
+    }();
     return value;
 }
 

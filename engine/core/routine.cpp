@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/detail/time_state.h"
 #include "engine/core/detail/world.h"
 #include "engine/core/frame_loop.h"
@@ -45,8 +46,7 @@ struct Scheduler {
 };
 
 Scheduler& sched() {
-    static Scheduler s;
-    return s;
+    return detail::EngineState::slot<Scheduler>();
 }
 
 constexpr double kTimeSlack = 1e-5;

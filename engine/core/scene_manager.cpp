@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/detail/scene_access.h"
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/detail/world.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
@@ -39,7 +40,7 @@ struct SceneState {
 };
 
 SceneState& ss() {
-    static SceneState s;
+    SceneState& s = detail::EngineState::slot<SceneState>();
     if (!s.active) s.active = SceneAccess::make(kStartSceneName, -1);
     if (!s.keepAlive) s.keepAlive = SceneAccess::make(kKeepAliveName, -1);
     return s;

@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/detail/time_state.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/log.h"
@@ -11,10 +12,11 @@ namespace engine {
 namespace detail {
 namespace {
 
-std::unordered_set<TaskPromiseBase*>& detached() {
-    static std::unordered_set<TaskPromiseBase*> set;
-    return set;
-}
+struct Detached {
+    std::unordered_set<TaskPromiseBase*> set;
+};
+
+std::unordered_set<TaskPromiseBase*>& detached() { return EngineState::slot<Detached>().set; }
 
 }  // namespace
 

@@ -18,7 +18,8 @@ VirtualClock::VirtualClock(float frameSeconds) : frame_(frameSeconds > 0.0f ? fr
 }
 
 VirtualClock::~VirtualClock() {
-    FrameLoop::reset();
+    // The world goes; what the run asked of the device stays readable until the next reset.
+    detail::resetWorld();
     detail::useVirtualClock(false);
 }
 

@@ -11,7 +11,8 @@ namespace engine {
 
 // Test driver: frames of a chosen length on a virtual clock, so a 2-second wait costs no real
 // time. Constructing one resets the engine (FrameLoop::reset) and switches Time to the virtual
-// clock; destroying it resets again and switches back to the real clock.
+// clock; destroying it resets the world again (the device services keep their records, as after
+// the application's shutdown) and switches back to the real clock.
 //
 //   engine::VirtualClock clock;            // 1/60 s frames
 //   clock.advance(2.0f);                   // 120 frames, at once

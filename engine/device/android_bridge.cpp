@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/detail/engine_state.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/device/system.h"
 
 namespace engine::device {
@@ -47,7 +49,11 @@ void AndroidActivity::reset() {
 }
 
 AndroidBridge& AndroidBridge::instance() {
-    static AndroidBridge bridge;
+    static AndroidBridge& bridge = [] () -> AndroidBridge& {
+        auto& made = detail::EngineState::adopt(new AndroidBridge);
+        ResetHooks::join("device: android bridge", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return bridge;
 }
 

@@ -1,11 +1,17 @@
 #include "engine/device/gallery.h"
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/reset_hooks.h"
 
 namespace engine::device {
 
 GalleryPicker& GalleryPicker::instance() {
-    static GalleryPicker picker;
+    static GalleryPicker& picker = [] () -> GalleryPicker& {
+        auto& made = detail::EngineState::adopt(new GalleryPicker);
+        ResetHooks::join("device: gallery", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return picker;
 }
 

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/time.h"
 
 namespace engine {
-
 namespace {
 
 struct ClockState {
@@ -15,10 +15,8 @@ struct ClockState {
     double manualTime = 0;
 };
 
-ClockState& state() {
-    static ClockState s;
-    return s;
-}
+// A clock chosen by the app or a test stays chosen across engine resets: it joins no reset hook.
+ClockState& state() { return detail::EngineState::slot<ClockState>(); }
 
 }  // namespace
 

@@ -1,11 +1,17 @@
 #include "engine/device/system.h"
 
 #include "engine/core/application.h"
+#include "engine/core/detail/engine_state.h"
+#include "engine/core/reset_hooks.h"
 
 namespace engine::device {
 
 UrlOpener& UrlOpener::instance() {
-    static UrlOpener opener;
+    static UrlOpener& opener = [] () -> UrlOpener& {
+        auto& made = detail::EngineState::adopt(new UrlOpener);
+        ResetHooks::join("device: url opener", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return opener;
 }
 
@@ -15,7 +21,11 @@ void UrlOpener::open(std::string url) {
 }
 
 Clipboard& Clipboard::instance() {
-    static Clipboard clipboard;
+    static Clipboard& clipboard = [] () -> Clipboard& {
+        auto& made = detail::EngineState::adopt(new Clipboard);
+        ResetHooks::join("device: clipboard", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return clipboard;
 }
 
@@ -30,7 +40,11 @@ void Clipboard::reset() {
 }
 
 Screen& Screen::instance() {
-    static Screen screen;
+    static Screen& screen = [] () -> Screen& {
+        auto& made = detail::EngineState::adopt(new Screen);
+        ResetHooks::join("device: screen", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return screen;
 }
 
@@ -52,7 +66,11 @@ void Screen::reset() {
 }
 
 AppControl& AppControl::instance() {
-    static AppControl control;
+    static AppControl& control = [] () -> AppControl& {
+        auto& made = detail::EngineState::adopt(new AppControl);
+        ResetHooks::join("device: app control", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return control;
 }
 

@@ -2,12 +2,18 @@
 
 #include <cmath>
 
+#include "engine/core/detail/engine_state.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/device/service_clock.h"
 
 namespace engine::device {
 
 ToastView& ToastView::instance() {
-    static ToastView view;
+    static ToastView& view = [] () -> ToastView& {
+        auto& made = detail::EngineState::adopt(new ToastView);
+        ResetHooks::join("device: toasts", [&made] { made.reset(); }, ResetScope::Device);
+        return made;
+    }();
     return view;
 }
 

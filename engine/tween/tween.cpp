@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/detail/engine_state.h"
 #include "engine/core/frame_loop.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 
@@ -230,28 +232,21 @@ struct Runner {
     std::vector<std::shared_ptr<TweenState>> active;
     std::vector<std::shared_ptr<TweenState>> added;  // made while a pass runs
     bool passing = false;
-    std::uint64_t resets = FrameLoop::resetCount();
     FrameHook hook;
 
-    // The engine was torn down and started again (tests): nothing of the old world survives.
-    void dropAfterReset() {
-        std::uint64_t now = FrameLoop::resetCount();
-        if (now != resets) {
-            active.clear();
-            added.clear();
-        }
-        resets = now;
+    // The engine was torn down and started again (the "tweens" reset hook): nothing of the old world survives.
+    void drop() {
+        active.clear();
+        added.clear();
     }
 
     void add(const std::shared_ptr<TweenState>& s) {
         if (!hook.active()) hook = FrameHook("tweens", [this] { pass(); });
-        dropAfterReset();
         s->startTime = clockNow(s->unscaled);
         (passing ? added : active).push_back(s);
     }
 
     void pass() {
-        dropAfterReset();
         passing = true;
         for (std::size_t i = 0; i < active.size(); ++i) {
             std::shared_ptr<TweenState> s = active[i];
@@ -272,7 +267,6 @@ struct Runner {
     }
 
     std::vector<std::shared_ptr<TweenState>> topLevel() {
-        dropAfterReset();
         std::vector<std::shared_ptr<TweenState>> all;
         for (const auto* list : {&active, &added})
             for (const auto& s : *list)
@@ -282,9 +276,14 @@ struct Runner {
 };
 
 Runner& runner() {
-    // Never destroyed: frame hooks and tween callbacks may still run during static teardown.
-    static Runner* r = new Runner;
-    return *r;
+    // Kept by the engine's owner, never destroyed: frame hooks and tween callbacks may still run
+    // during static teardown.
+    static Runner& r = [] () -> Runner& {
+        auto& made = EngineState::slot<Runner>();
+        ResetHooks::join("tweens", [&made] { made.drop(); });
+        return made;
+    }();
+    return r;
 }
 
 template <class V>

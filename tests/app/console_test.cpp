@@ -8,6 +8,7 @@
 #include "app/console_commands.h"
 #include "app/widget_view.h"
 #include "engine/core/engine.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/device/gallery.h"
 #include "engine/device/system.h"
@@ -139,12 +140,7 @@ protected:
     std::vector<app::SceneEntry> testApp() { return {{"Login", &buildLogin}, {"Home", &buildHome}}; }
     static std::vector<app::SceneEntry> emptyApp() { return {{"Start", [](engine::Scene&) {}}}; }
 
-    void SetUp() override {
-        engine::device::ToastView::instance().reset();
-        engine::device::UrlOpener::instance().reset();
-        engine::device::GalleryPicker::instance().reset();
-        engine::Input::reset();
-    }
+    void SetUp() override { engine::ResetHooks::runAll(); }
 
     testsupport::TempFolder data;
 };

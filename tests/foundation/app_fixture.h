@@ -11,6 +11,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/reset_hooks.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -50,12 +51,8 @@ private:
     std::string savedCa_;
 };
 
-inline void resetDeviceServices() {
-    engine::device::ToastView::instance().reset();
-    engine::device::UrlOpener::instance().reset();
-    engine::device::Screen::instance().reset();
-    engine::device::AppControl::instance().reset();
-}
+// Every service's reset hook (device services, tweens, input), as an engine reset runs them.
+inline void resetDeviceServices() { engine::ResetHooks::runAll(); }
 
 // A test against the sandbox: a fresh store, the sandbox as the app's backend, the virtual clock
 // and the log captured.

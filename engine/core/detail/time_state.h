@@ -13,5 +13,9 @@ void resetRoutines();
 void resetTasks();
 // Application flags (application.cpp).
 void resetApplication();
+// FrameLoop::reset without the device services' hooks (the application's shutdown).
+void resetWorld();
+// Marks the frame in progress as over (the teardown after an exception left one half run).
+void leaveFrame();
 
 }  // namespace engine::detail
