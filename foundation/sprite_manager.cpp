@@ -94,15 +94,16 @@ engine::Task<void> SpriteManager::RefreshSettings(std::string url) {
     UserSettingOutPuts reply = co_await APIManager::Instance->Post<UserSettingOutPuts>(url, std::move(form));
     engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
     const std::uint64_t generation = ++settingsGeneration_;
-    app_banner.clear();
-    if (!reply.app_banner) co_return;
-    for (const AppBanner& row : *reply.app_banner) {
+    // Built apart and swapped in whole: the home screen's settings load fills the same list.
+    std::vector<SpriteRef> banners;
+    for (const AppBanner& row : reply.app_banner.value_or(std::vector<AppBanner>{})) {
         CommonUtil::CheckLog("+ getting images");
         SpriteRef sprite = co_await ImageUtil::GetSpriteByName(Configuration::BannerImage, row.banner);
         // A newer settings answer has started over: its list wins.
         if (settingsGeneration_ != generation) co_return;
-        app_banner.push_back(std::move(sprite));
+        banners.push_back(std::move(sprite));
     }
+    app_banner = std::move(banners);
 }
 
 void SpriteManager::ClearUserData() {

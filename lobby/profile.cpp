@@ -147,22 +147,6 @@ engine::Task<void> Profile::GetRandomNotifications() {
     engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
 }
 
-engine::Task<void> Profile::InitializeGamesAsync() {
-    // The switches' own record and the history tiles come with the game grid.
-    CommonUtil::CheckLog("+FetchGameSettingsAsync");
-    FormData form{{"id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-    (void)co_await Backend().Post<messageprint>(Configuration::gameonoff, std::move(form));
-}
-
-engine::Task<void> Profile::PostUserSetting(std::string url) {
-    // The banner, avatar and picture downloads and the details forms come with the settings load.
-    FormData form{{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
-    UserSettingOutPuts reply = co_await Backend().Post<UserSettingOutPuts>(std::move(url), std::move(form));
-    engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
-    SetUserProfileDetails();
-    FillDetailsForms();
-}
-
 void Profile::logout() {
     ClearSession();
     if (SettingManager* settings = getComponent<SettingManager>())

@@ -16,8 +16,11 @@
 #include "engine/media/texture.h"
 #include "lobby/engine_request.h"
 #include "lobby/records/account_records.h"
+#include "lobby/records/game_records.h"
 
 namespace Quillnet {
+
+class BannerManager;
 
 // The home screen of the lobby scene: shows the stored profile, refreshes it from the backend
 // each time it is enabled, signs the user out when the account is signed in elsewhere (code
@@ -34,6 +37,20 @@ public:
     newLogInOutputs LogInOutput;
     engine::Handle<engine::Animator> RefreshWallet;
 
+    // The banner strip, enabled once the welcome banner is in.
+    engine::Handle<BannerManager> banner;
+    // Game tiles by category (the grid always shows a whole category), and the history tiles,
+    // each named like a game switch.
+    std::vector<engine::Handle<engine::GameObject>> allgames, rummygames, smallgames, roulettegames, coingames,
+        allhistory, Slotgames;
+    // The switched-on game names of the last fetch, and the history tiles they show.
+    std::vector<std::string> activegamenames;
+    std::vector<engine::Handle<engine::GameObject>> activehistory;
+    // Emptied on every layout of the grid.
+    std::vector<std::string> activegamenamesinclient;
+    // The object carrying the grid layout, and the grid's content object.
+    engine::Handle<engine::GameObject> gridlayoutgroup, gamecontent;
+
     // Redraws balance, id, name, pictures and the profile inputs from the store.
     void SetUserProfileDetails();
     // The profile request for this id and token, with its store writes and follow-up loads;
@@ -43,8 +60,29 @@ public:
     engine::Task<void> GetRandomNotifications();
     // The game on/off switches and the history-tile filter.
     engine::Task<void> InitializeGamesAsync();
-    // The settings load: banners, welcome banner, pictures, avatars, then the details forms.
+    // The names of the switches that read exactly "1", in field order; empty for a refusal or a
+    // reply without switches.
+    engine::Task<std::vector<std::string>> FetchGameSettingsAsync();
+    // The category buttons (0 all, 1 rummy, 2 small, 3 roulette, 4 coin, 5 slot games).
+    void ShowGames(int selected);
+    // Shows one category's tiles and sets the grid's column count; a number outside 0..5 fails
+    // with std::invalid_argument and changes nothing.
+    engine::Task<void> ShowGamesAsync(int selected);
+    // The grid's column count for a category of `tiles` tiles.
+    int ColumnCount(std::size_t tiles);
+
+    // The settings load: banners, welcome banner, pictures, avatars, then the details forms. The
+    // banner and avatar lists are built apart and replace the cache's lists whole, so overlapping
+    // loads never mix their entries.
     engine::Task<void> PostUserSetting(std::string url);
+    // The welcome banner into the cache, then the banner strip enabled.
+    engine::Task<void> GetBannerImage(std::string fileName);
+    // The stored profile picture into the cache.
+    engine::Task<void> DownloadProfileImage();
+    // One avatar picture appended to the cache's avatars.
+    engine::Task<void> DownloadAvatarImage(std::string fileName);
+    // A handler: the picture "data/post/<name>" into the cache's profile picture.
+    void GetProfileImage(std::string fileName);
 
     // Signs out: clears the store, turns the sound switches back on, loads the login scene.
     void logout();

@@ -70,10 +70,15 @@ void buildHomePage(engine::Scene&) {
 
     settings->AllHomeScreenButtons = {refresh, openProfile, openSettings};
 
-    // Until the history tiles come, one header button opens the history screen.
-    opens(w::button("History", header, "History"), profile, buildHistoryPanel(canvas)->gameObject(), true);
+    // The header's History button opens the history screen on its first game; the history tiles on theirs.
+    Quillnet::GameHistory* history = buildHistoryPanel(canvas);
+    opens(w::button("History", header, "History"), profile, history->gameObject(), true);
 
     buildWalletPanels(canvas, profile);
+    buildHomeBanners(canvas, profile);
+    buildHomeGames(canvas, profile, history);
+    buildHomeNotifications(canvas, header);
+    buildHomeBonus(canvas, header);
 }
 
 }  // namespace app

@@ -17,8 +17,18 @@ LiveColliders& live() { return detail::perRun<LiveColliders>(); }
 
 float cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
 
+// A run of points without owning them (boxes keep theirs on the stack).
+struct Outline {
+    const Vector2* points;
+    std::size_t n;
+    std::size_t size() const { return n; }
+    const Vector2& operator[](std::size_t i) const { return points[i]; }
+    const Vector2* begin() const { return points; }
+    const Vector2* end() const { return points + n; }
+};
+
 // Twice the signed area; near zero for a shape seen edge-on.
-float doubleArea(const std::vector<Vector2>& p) {
+float doubleArea(Outline p) {
     float a = 0.0f;
     for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) a += cross(p[j], p[i]);
     return a;
@@ -26,10 +36,10 @@ float doubleArea(const std::vector<Vector2>& p) {
 
 // Seen edge-on, a shape keeps float noise for its area: less than a millionth of its box's
 // counts as none.
-bool flat(const std::vector<Vector2>& p) {
+bool flat(Outline p) {
     if (p.size() < 3) return true;
     Vector2 lo = p[0], hi = p[0];
-    for (Vector2 q : p) {
+    for (const Vector2& q : p) {
         lo = Vector2::Min(lo, q);
         hi = Vector2::Max(hi, q);
     }
@@ -48,7 +58,7 @@ bool onSegment(Vector2 p, Vector2 a, Vector2 b) {
     return t >= 0.0f && t <= len2;
 }
 
-bool insidePolygon(const std::vector<Vector2>& p, Vector2 q) {
+bool insidePolygon(Outline p, Vector2 q) {
     if (flat(p)) return false;
     bool in = false;
     for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
@@ -104,10 +114,14 @@ std::vector<Vector2> PolygonShape2D::worldPoints() const {
     return out;
 }
 
-bool PolygonShape2D::overlapPoint(Vector2 point) const { return insidePolygon(worldPoints(), point); }
+bool PolygonShape2D::overlapPoint(Vector2 point) const {
+    std::vector<Vector2> p = worldPoints();
+    return insidePolygon({p.data(), p.size()}, point);
+}
 
 float PolygonShape2D::raycast(Vector2 origin, Vector2 direction, Vector2* normal) const {
-    std::vector<Vector2> p = worldPoints();
+    std::vector<Vector2> owned = worldPoints();
+    Outline p{owned.data(), owned.size()};
     if (flat(p)) return -1.0f;
     if (insidePolygon(p, origin)) {
         if (normal) *normal = -direction;
@@ -139,6 +153,16 @@ Bounds PolygonShape2D::bounds() const {
     Bounds b(Vector3(p[0].x, p[0].y, c.z), Vector3::zero());
     for (Vector2 q : p) b.encapsulate(Vector3(q.x, q.y, c.z));
     return b;
+}
+
+bool BoxCollider2D::overlapPoint(Vector2 point) const {
+    // The hot path of point queries: corners on the stack, one matrix.
+    Matrix4x4 m = transform()->localToWorldMatrix();
+    Vector2 h = size_ * 0.5f, o = offset();
+    const Vector2 local[4] = {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
+    Vector2 world[4];
+    for (int i = 0; i < 4; ++i) world[i] = m.multiplyPoint3x4(Vector3(local[i].x, local[i].y, 0.0f)).xy();
+    return insidePolygon({world, 4}, point);
 }
 
 std::vector<Vector2> BoxCollider2D::localPoints() const {

@@ -74,6 +74,7 @@ public:
     BoxCollider2D(const BoxCollider2D&) = default;
     Vector2 size() const { return size_; }
     void setSize(Vector2 s) { size_ = s; }
+    bool overlapPoint(Vector2 point) const override;
 
 protected:
     std::vector<Vector2> localPoints() const override;

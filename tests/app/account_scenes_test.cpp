@@ -1,86 +1,22 @@
 // The login and lobby scenes driven from the console front-end against the sandbox backend:
 // every account flow a player can run, and the shipped login and wallet scripts.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <sstream>
-#include <string>
-
-#include "app/console.h"
-#include "engine/core/log.h"
-#include "engine/device/android_bridge.h"
 #include "engine/device/toast.h"
-#include "engine/store/device_store.h"
-#include "tests/foundation/app_fixture.h"
-#include "tests/support/secrets.h"
+#include "tests/app/console_session.h"
 
 namespace {
 
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testsupport::Session;
 
-struct Session {
-    int code = -1;
-    std::string out, err;
-};
-
-class AccountScenes : public ::testing::Test {
+class AccountScenes : public testsupport::ConsoleSessionTest {
 protected:
-    testsupport::Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    testsupport::TempFolder data;
-    engine::LogCapture log;
     std::string newPassword = testsupport::randomHex(12);
-
     void SetUp() override {
-        testsupport::resetDeviceServices();
-        engine::device::AndroidBridge::instance().reset();
+        ConsoleSessionTest::SetUp();
+        secrets.push_back(newPassword);
     }
-    nlohmann::json users() const { return sandbox.control("GET", "state")["users"]; }
-    void TearDown() override {
-        expectClean(all_);
-        testsupport::expectNoSecret(log, sandbox.token());
-        testsupport::expectNoSecret(log, newPassword);
-        for (const auto& u : users())
-            if (u["token"].is_string() && !u["token"].get<std::string>().empty())
-                testsupport::expectNoSecret(log, u["token"].get<std::string>());
-    }
-
-    Session run(const std::string& script, std::optional<std::filesystem::path> file = std::nullopt,
-                bool desktop = false) {
-        app::ConsoleOptions options;
-        options.desktop = desktop;
-        options.virtualClock = true;
-        options.dataDir = data.path();
-        options.defaultWaitSeconds = 20;
-        options.script = std::move(file);
-        std::istringstream in(script);
-        std::ostringstream out, err;
-        Session r;
-        r.code = app::runConsole(options, in, out, err);
-        r.out = out.str();
-        r.err = err.str();
-        all_ += r.out + r.err;
-        return r;
-    }
-    // What the console printed must not hold a secret either.
-    void expectClean(const std::string& printed) {
-        EXPECT_THAT(printed, Not(HasSubstr(sandbox.token())));
-        EXPECT_THAT(printed, Not(HasSubstr(newPassword)));
-        for (const auto& u : users()) {
-            if (u["token"].is_string() && !u["token"].get<std::string>().empty()) {
-                EXPECT_THAT(printed, Not(HasSubstr(u["token"].get<std::string>())));
-            }
-        }
-    }
-    std::string stored(const std::string& key) {
-        engine::DeviceStore store(data.path() / engine::DeviceStore::kFileName);
-        return store.getString(key);
-    }
-
-private:
-    std::string all_;
 };
 
 TEST_F(AccountScenes, TheLoginScriptEndsOnTheHomeScreenWithTheBalanceShown) {

@@ -15,45 +15,19 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/widget_builders.h"
+#include "tests/support/pointer_recorder.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
 
 using engine::GameObject;
-using engine::PointerEventData;
 
-std::vector<std::string>& journal() {
-    static std::vector<std::string> lines;
+// The chips' journal: the scene is built by a plain function.
+std::shared_ptr<std::vector<std::string>>& journalRef() {
+    static auto lines = std::make_shared<std::vector<std::string>>();
     return lines;
 }
-
-// Notes its pointer callbacks as "<object>:<callback>#<pointer>".
-class Chip : public engine::Component,
-             public engine::IPointerEnterHandler,
-             public engine::IPointerExitHandler,
-             public engine::IPointerDownHandler,
-             public engine::IPointerUpHandler,
-             public engine::IPointerClickHandler,
-             public engine::IBeginDragHandler,
-             public engine::IDragHandler,
-             public engine::IEndDragHandler,
-             public engine::IDropHandler {
-public:
-    void onPointerEnter(PointerEventData& d) override { note("enter", d); }
-    void onPointerExit(PointerEventData& d) override { note("exit", d); }
-    void onPointerDown(PointerEventData& d) override { note("down", d); }
-    void onPointerUp(PointerEventData& d) override { note("up", d); }
-    void onPointerClick(PointerEventData& d) override { note("click", d); }
-    void onBeginDrag(PointerEventData& d) override { note("begin-drag", d); }
-    void onDrag(PointerEventData&) override {}  // once per frame: left out of the journal
-    void onEndDrag(PointerEventData& d) override { note("end-drag", d); }
-    void onDrop(PointerEventData& d) override { note("drop", d); }
-
-private:
-    void note(const char* what, const PointerEventData& d) {
-        journal().push_back(name() + ":" + what + "#" + std::to_string(d.pointerId));
-    }
-};
+std::vector<std::string>& journal() { return *journalRef(); }
 
 engine::SpriteRef picture(const std::string& name) {
     auto s = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(100, 100));
@@ -79,7 +53,10 @@ void buildTable(engine::Scene&) {
         r->setSortingLayerID(chips);
         r->setSortingOrder(order);
         g->addComponent<engine::BoxCollider2D>();
-        g->addComponent<Chip>();
+        auto* rec = g->addComponent<testsupport::PointerRecorder>();
+        rec->journal = journalRef();
+        rec->withPointer = true;
+        rec->noteDrags = false;
     };
     chip("A", -2, 1);
     chip("B", 2, 0);

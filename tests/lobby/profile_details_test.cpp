@@ -204,7 +204,7 @@ protected:
     }
     json bankRow() const {
         return {{"bank_name", "State Bank"}, {"ifsc_code", "SBIN0001234"}, {"acc_holder_name", "Asha Rao"},
-                {"acc_no", "123456789012"}, {"passbook_img", "avatar1.png"}, {"crypto_address", "TXYZ"},
+                {"acc_no", "123456789012"}, {"passbook_img", "bot1.png"}, {"crypto_address", "TXYZ"},
                 {"crypto_wallet_type", "TRC20"}, {"crypto_qr", "missing-qr.png"}};
     }
     // Opens the lobby with this profile answer and waits for its settings load and downloads.
@@ -273,7 +273,7 @@ TEST_F(PrefillTest, TwoRowsOrNoneLeaveTheFormsAsTheyWere) {
         EXPECT_EQ(home->IFSCCode->text(), "typed");
         EXPECT_EQ(home->crypto_address->text(), "");
         EXPECT_EQ(home->aadhar_no->text(), "typed too");
-        EXPECT_FALSE(downloaded("avatar1.png"));
+        EXPECT_FALSE(downloaded("bot1.png"));
         log.clear();
     }
 }

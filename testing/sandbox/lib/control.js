@@ -6,6 +6,7 @@ const crypto = require('crypto');
 const {readRaw} = require('./body');
 const {money} = require('./state');
 const {solidPng, pngForName} = require('./png');
+const {lobbyRoutes} = require('./lobby');
 
 const PREFIX = '/__sandbox/';
 
@@ -106,6 +107,7 @@ function makeControl(ctx) {
       state.images.delete(q.get('path'));
       return {ok: true};
     },
+    ...lobbyRoutes(state),
   };
 
   return async function handle(req, res, url) {

@@ -23,14 +23,11 @@ class DepositTest : public WalletTest {
 protected:
     void openAddCash(const json& reply = nullptr) {
         if (!reply.is_null()) sandbox.script("/api/plan", {{"json", reply}});
+        const std::size_t before = sandbox.requests("/api/plan").size();
         at("AddCashPanel")->setActive(true);
-        ASSERT_TRUE(answered("/api/plan"));
+        ASSERT_TRUE(answered("/api/plan", before + 1));
     }
-    std::vector<std::string> chipLabels() {
-        std::vector<std::string> out;
-        for (auto* chip : rows("AddCashPanel/AddCash/Chips")) out.push_back(labels(chip).at(0));
-        return out;
-    }
+    std::vector<std::string> chipLabels() { return firstLabels("AddCashPanel/AddCash/Chips"); }
     engine::GameObject* chip(std::size_t i) { return rows("AddCashPanel/AddCash/Chips").at(i); }
     std::string pickedScreenshot() { return Quillnet::SpriteManager::Instance->base64forimgmanualss; }
 };

@@ -17,8 +17,9 @@ class UsdtTest : public WalletTest {
 protected:
     void openUsdt(int amount) {
         usdt().amount = amount;
+        const std::size_t before = sandbox.requests("/api/Plan/get_usdt_qr").size();
         at("UsdtPanel")->setActive(true);
-        ASSERT_TRUE(answered("/api/Plan/get_usdt_qr"));
+        ASSERT_TRUE(answered("/api/Plan/get_usdt_qr", before + 1));
     }
     double lastToastSeconds() { return engine::device::ToastView::instance().history().back().seconds; }
 };

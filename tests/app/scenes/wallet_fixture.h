@@ -99,6 +99,12 @@ protected:
         for (auto* t : row->getComponentsInChildren<engine::Text>(true)) out.push_back(t->text());
         return out;
     }
+    // The first label of each row of a list (a chip's or a package's amount).
+    std::vector<std::string> firstLabels(const std::string& path) {
+        std::vector<std::string> out;
+        for (auto* row : rows(path)) out.push_back(labels(row).at(0));
+        return out;
+    }
     // Frames until the sandbox has answered `count` requests to `path` and the replies are handled.
     bool answered(const std::string& path, std::size_t count = 1) {
         bool made = requestsMade(path, count);

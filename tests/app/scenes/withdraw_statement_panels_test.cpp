@@ -17,14 +17,11 @@ json logEntry(const std::string& id, const std::string& coin, const std::string&
 class WithdrawTest : public WalletTest {
 protected:
     void openWithdraw() {
+        const std::size_t before = sandbox.requests("/api/Redeem/list").size();
         at("WithdrawPanel")->setActive(true);
-        ASSERT_TRUE(answered("/api/Redeem/list"));
+        ASSERT_TRUE(answered("/api/Redeem/list", before + 1));
     }
-    std::vector<std::string> packageLabels() {
-        std::vector<std::string> out;
-        for (auto* row : rows("WithdrawPanel/Withdraw/Packages")) out.push_back(labels(row).at(0));
-        return out;
-    }
+    std::vector<std::string> packageLabels() { return firstLabels("WithdrawPanel/Withdraw/Packages"); }
     engine::GameObject* packageRow(std::size_t i) { return rows("WithdrawPanel/Withdraw/Packages").at(i); }
 };
 
@@ -115,6 +112,7 @@ TEST_F(WithdrawTest, ACustomWithdrawalMovesTheLedgerOnceAndAFailedOneLeavesThePa
     ASSERT_TRUE(answered("/api/Redeem/Withdraw_custom"));
     ASSERT_TRUE(until([&] { return store().getString("wallet") == "850.00"; }));
     EXPECT_EQ(sandbox.user(userId())["winning_wallet"], "250.00");
+    ASSERT_TRUE(until([&] { return !shown("WithdrawPanel"); }));  // the close animation has ended
 
     openWithdraw();
     sandbox.script("/api/Redeem/Withdraw_custom", {{"drop", true}});

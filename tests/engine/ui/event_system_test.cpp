@@ -12,49 +12,18 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widget_builders.h"
+#include "tests/support/pointer_recorder.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Input;
-using engine::PointerEventData;
 using engine::Vector2;
 using engine::Vector3;
 
 using Journal = std::vector<std::string>;
 
-// Writes every pointer callback it gets as "<object>:<callback>[#pointer]".
-class Recorder : public engine::Component,
-                 public engine::IPointerEnterHandler,
-                 public engine::IPointerExitHandler,
-                 public engine::IPointerDownHandler,
-                 public engine::IPointerUpHandler,
-                 public engine::IPointerClickHandler,
-                 public engine::IBeginDragHandler,
-                 public engine::IDragHandler,
-                 public engine::IEndDragHandler,
-                 public engine::IDropHandler {
-public:
-    std::shared_ptr<Journal> journal;
-    bool withPointer = false;
-
-    void onPointerEnter(PointerEventData& d) override { note("enter", d); }
-    void onPointerExit(PointerEventData& d) override { note("exit", d); }
-    void onPointerDown(PointerEventData& d) override { note("down", d); }
-    void onPointerUp(PointerEventData& d) override { note("up", d); }
-    void onPointerClick(PointerEventData& d) override { note("click", d); }
-    void onBeginDrag(PointerEventData& d) override { note("begin-drag", d); }
-    void onDrag(PointerEventData& d) override { note("drag", d); }
-    void onEndDrag(PointerEventData& d) override { note("end-drag", d); }
-    void onDrop(PointerEventData& d) override { note("drop", d); }
-
-private:
-    void note(const char* what, const PointerEventData& d) {
-        std::string line = name() + ":" + what;
-        if (withPointer) line += "#" + std::to_string(d.pointerId);
-        journal->push_back(line);
-    }
-};
+using Recorder = testsupport::PointerRecorder;
 
 class EventSystemTest : public ::testing::Test {
 protected:
