@@ -1,6 +1,7 @@
 #include "app/scene_list.h"
 
 #include "app/scenes/account_scenes.h"
+#include "app/scenes/slot_scene.h"
 #include "app/scenes/startup_scene.h"
 #include "app/scenes/slot_kit_scene.h"
 #include "app/scenes/table_scene.h"
@@ -16,6 +17,7 @@ const std::vector<SceneEntry>& buildList() {
         {"HomePage", &buildHomePage},
         {"AndarBahar", &buildAndarBahar},
         {"SlotKit", &buildSlotKit},
+        {"Slot", &buildSlotScene},
     };
     return scenes;
 }

@@ -32,7 +32,8 @@ void SpriteManager::SetProfile() {
 
 engine::Task<SpriteManager::RefreshAnswer> SpriteManager::UpdateData(std::string id, std::string token,
                                                                      bool changeSceneOn411) {
-    engine::Handle<SpriteManager> self(this);
+    // Bound to this cache: if it goes while a request is out, the refresh (and whoever awaits it) ends there.
+    co_await engine::ownedBy(*this);
     const std::uint64_t session = sessionGeneration_;
     CommonUtil::CheckLog("+ API-Call + UPDATE Data");
     FormData form{{"fcm", Configuration::getFCMToken()}, {"app_version", "1"}, {"id", id}, {"token", token}};
@@ -40,7 +41,6 @@ engine::Task<SpriteManager::RefreshAnswer> SpriteManager::UpdateData(std::string
     if (!APIManager::Instance) throw RequestFailed("no backend client for the profile refresh");
     newLogInOutputs reply = co_await APIManager::Instance->Post<newLogInOutputs>(Configuration::profile, std::move(form));
     RefreshAnswer answer{reply.code, reply.message};
-    if (!self) co_return answer;
     if (sessionGeneration_ != session) {
         engine::Log::info("Profile refresh answered after a logout: its answer is dropped");
         co_return answer;
@@ -49,9 +49,9 @@ engine::Task<SpriteManager::RefreshAnswer> SpriteManager::UpdateData(std::string
     if (answer.code == 200) {
         const std::string banner = LogInOutput.notification_image;
         co_await DownloadProfileImage();
-        if (!self || sessionGeneration_ != session) co_return answer;
+        if (sessionGeneration_ != session) co_return answer;
         co_await GetBannerImage(banner);
-        if (self && sessionGeneration_ == session) PostUserSetting(Configuration::Usersetting);
+        if (sessionGeneration_ == session) PostUserSetting(Configuration::Usersetting);
     } else if (answer.code == 411) {
         CommonUtil::CheckLog("Already Login Somewhere Devices");
         ClearUserData();
@@ -84,26 +84,26 @@ engine::Task<void> SpriteManager::GetBannerImage(std::string notificationpic) {
 }
 
 void SpriteManager::PostUserSetting(std::string url) {
-    startTask(RefreshSettings(engine::Handle<SpriteManager>(this), std::move(url)), "settings request");
+    startTask(RefreshSettings(std::move(url)), "settings request");
 }
 
-engine::Task<void> SpriteManager::RefreshSettings(engine::Handle<SpriteManager> self, std::string url) {
+engine::Task<void> SpriteManager::RefreshSettings(std::string url) {
+    co_await engine::ownedBy(*this);
     if (!APIManager::Instance) throw RequestFailed("no backend client for the settings request");
     FormData form{{"user_id", Configuration::GetId()}, {"token", Configuration::GetToken()}};
     UserSettingOutPuts reply = co_await APIManager::Instance->Post<UserSettingOutPuts>(url, std::move(form));
     engine::Log::info(engine::formatInvariant("RES+Message: {0}\nRES+Code: {1}", reply.message, reply.code));
-    if (!self) co_return;
-    const std::uint64_t generation = ++self->settingsGeneration_;
+    const std::uint64_t generation = ++settingsGeneration_;
     // Built apart and swapped in whole: the home screen's settings load fills the same list.
     std::vector<SpriteRef> banners;
     for (const AppBanner& row : reply.app_banner.value_or(std::vector<AppBanner>{})) {
         CommonUtil::CheckLog("+ getting images");
         SpriteRef sprite = co_await ImageUtil::GetSpriteByName(Configuration::BannerImage, row.banner);
         // A newer settings answer has started over: its list wins.
-        if (!self || self->settingsGeneration_ != generation) co_return;
+        if (settingsGeneration_ != generation) co_return;
         banners.push_back(std::move(sprite));
     }
-    self->app_banner = std::move(banners);
+    app_banner = std::move(banners);
 }
 
 void SpriteManager::ClearUserData() {

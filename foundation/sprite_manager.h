@@ -67,7 +67,7 @@ protected:
     void awake() override;
 
 private:
-    static engine::Task<void> RefreshSettings(engine::Handle<SpriteManager> self, std::string url);
+    engine::Task<void> RefreshSettings(std::string url);
     // Counts settings requests: only the newest one fills the banner list.
     std::uint64_t settingsGeneration_ = 0;
     // Counts ended sessions (ClearUserData).

@@ -16,13 +16,16 @@ using Quillnet::GameSelection;
 
 using Tiles = std::vector<engine::Handle<engine::GameObject>>;
 
-// A game tile: the table opens its scene (once the build has it); the Ludo tile its own scenes;
+// A game tile: the table and the slot machine open their scenes (once the build has them); the Ludo
+// tile its own scenes;
 // the other games are not offered yet.
 engine::GameObject* gameTile(engine::GameObject* grid, GameSelection* launcher, const std::string& name,
                              const std::string& caption) {
     auto* tile = w::button(name, grid, caption);
     if (name == "AndarBahar")
         tile->onClick.addSceneListener(launcher, &GameSelection::loadscenebyname, std::string("AndarBahar"));
+    else if (name == "Slots")
+        tile->onClick.addSceneListener(launcher, &GameSelection::loadscenebyname, std::string("Slot"));
     else if (name == "Ludo")
         tile->onClick.addSceneListener(launcher, &GameSelection::OpenLudo);
     else

@@ -52,6 +52,11 @@ class RoutineHandle;
 //       co_await Blink();                  // a nested routine: waits until it ends
 //       co_await std::move(someTask);      // a Task<T>: its value, or its error rethrown here
 //   }
+//
+// Failures: a routine that throws ends with one error log line. A nested routine's failure ends
+// the nested routine only: the routine awaiting it carries on as when it ends normally (a routine
+// has no result to carry an error back; a Task does, so a Task's failure is rethrown in its
+// awaiter instead). Check state the child was to set up, or await a Task, when it matters.
 class [[nodiscard]] Routine {
 public:
     struct promise_type;

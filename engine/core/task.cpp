@@ -34,17 +34,24 @@ void reportDetachedFailure(const TaskPromiseBase& p) {
     }
 }
 
+bool ownersAlive(TaskPromiseBase* p) {
+    for (; p; p = p->parent)
+        if (p->hasOwner && !p->owner.exists()) return false;
+    return true;
+}
+
+void endChain(TaskPromiseBase* p) {
+    TaskPromiseBase* root = p->root();
+    if (!root->detached) return;  // its Task object still holds it and destroys it
+    unregisterDetached(root);
+    root->self.destroy();
+}
+
 void resumeChain(std::coroutine_handle<> h, TaskPromiseBase* awaiting) {
-    if (awaiting) {
-        TaskPromiseBase* root = awaiting->root();
-        if (root->hasOwner && !root->owner.exists()) {
-            // The owner went away while this waited: end the whole chain without running it.
-            if (root->detached) {
-                unregisterDetached(root);
-                root->self.destroy();
-            }
-            return;
-        }
+    if (awaiting && !ownersAlive(awaiting)) {
+        // An owner went away while this waited: end the whole chain without running it.
+        endChain(awaiting);
+        return;
     }
     CallbackScope scope;
     h.resume();

@@ -47,6 +47,11 @@ struct TaskPromiseBase {
 void registerDetached(TaskPromiseBase* p);
 void unregisterDetached(TaskPromiseBase* p);
 void reportDetachedFailure(const TaskPromiseBase& p);
+// True when every owner bound along the chain from `p` up to its root still exists.
+bool ownersAlive(TaskPromiseBase* p);
+// Ends the chain of `p` without running any more of it (an owner is gone): a detached root is
+// destroyed with every task it awaits.
+void endChain(TaskPromiseBase* p);
 // Resumes a suspended task chain from the main thread, unless its owner is gone (then the chain
 // is destroyed instead).
 void resumeChain(std::coroutine_handle<> h, TaskPromiseBase* awaiting);
@@ -63,6 +68,11 @@ struct FinalAwaiter {
             return std::noop_coroutine();
         }
         if (p.inlineRun || !p.continuation) return std::noop_coroutine();
+        // The awaiting task resumes only while its owners live; else its chain ends here, silently.
+        if (p.parent && !ownersAlive(p.parent)) {
+            endChain(p.parent);
+            return std::noop_coroutine();
+        }
         return p.continuation;
     }
     void await_resume() const noexcept {}
@@ -102,6 +112,12 @@ struct ResultSlot<void> {
 // co_await from another Task or a Routine. Lazy: it starts when awaited or started. It resumes on
 // the main thread; a failure inside rethrows in the awaiter. Start and await tasks on the main
 // thread only. As with routines, a coroutine lambda must capture nothing (pass parameters).
+//
+// Owners: a task is bound to an owner by startTask(owner, ...), Component::startTask, or by
+// `co_await engine::ownedBy(*this);` inside it (a member task of another object). The owners along
+// a chain are checked at every resume: after each wait, and when a task it awaits finishes. When
+// one is gone the whole chain ends silently, as a routine does, and no line of it runs against the
+// destroyed object.
 //
 //   engine::Task<Profile> load() {
 //       Reply r = co_await http.post(...);        // suspends; resumes on the main thread
@@ -365,6 +381,21 @@ Task<T> fromCallback(const std::function<void(TaskSource<T>)>& start) {
     }
     return task;
 }
+
+// Binds the task that awaits it to `owner` (see "Owners" above); it does not suspend.
+struct OwnedBy {
+    Handle<Object> owner;
+    bool await_ready() const noexcept { return false; }
+    template <class P>
+    bool await_suspend(std::coroutine_handle<P> h) noexcept {
+        static_assert(std::is_base_of_v<detail::TaskPromiseBase, P>, "ownedBy() is for tasks; a routine has its owner");
+        h.promise().hasOwner = true;
+        h.promise().owner = owner;
+        return false;
+    }
+    void await_resume() const noexcept {}
+};
+inline OwnedBy ownedBy(const Object& owner) { return {Handle<Object>(const_cast<Object*>(&owner))}; }
 
 // Fire-and-forget: runs the task; a failure ends in one error log line naming `what`.
 template <class T>

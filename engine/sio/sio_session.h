@@ -96,6 +96,7 @@ public:
 
 private:
     struct Connection {
+        Connection() {}  // declared: std::optional below must see it constructible inside this class
         bool open = false;  // the Engine.IO open packet arrived
         TimePoint attemptDeadline;
         TimePoint lastSeen;  // when the server last sent anything

@@ -7,11 +7,6 @@
 #include <string>
 
 #include "app/console.h"
-#include "app/scene_list.h"
-#include "app/scenes/account_scenes.h"
-#include "engine/core/game_object.h"
-#include "engine/ui/widget_builders.h"
-#include "foundation/scene_loader.h"
 #include "engine/core/log.h"
 #include "tests/foundation/app_fixture.h"
 #include "tests/support/secrets.h"
@@ -36,18 +31,6 @@ protected:
     void SetUp() override { testsupport::resetDeviceServices(); }
 };
 
-// The lobby, with a stand-in for its Andar Bahar tile while the lobby's game grid has none.
-void lobbyWithTheTableTile(engine::Scene& scene) {
-    app::buildHomePage(scene);
-    auto* canvas = engine::GameObject::find("Canvas");
-    if (!canvas || canvas->transform()->find("Games/Grid/Content/AndarBahar")) return;
-    namespace w = engine::widgets;
-    auto* content = w::panel("Content", w::panel("Grid", w::panel("Games", canvas)));
-    w::button("AndarBahar", content, "Andar Bahar")->onClick.addListener([] {
-        if (auto* loader = Quillnet::SceneLoader::Instance.get()) loader->LoadScene("AndarBahar");
-    });
-}
-
 // The value of the last line the console printed for a label.
 std::string lastLabel(const std::string& out, const std::string& path) {
     const std::string prefix = "label " + path + ": \"";
@@ -63,8 +46,6 @@ TEST_F(TableScript, ThreeRoundsWithBetsEndWithTheWalletOfTheLedger) {
     options.virtualClock = true;
     options.dataDir = data.path();
     options.defaultWaitSeconds = 30;
-    options.scenes = app::buildList();
-    options.scenes[2].build = &lobbyWithTheTableTile;
     options.script = std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/andarbahar.txt";
     std::istringstream in;
     std::ostringstream out, err;

@@ -233,7 +233,7 @@ TEST_F(AvatarPickerTest, TappingMarksOneTileAndConfirmStoresAndSendsItsPng) {
     home->setEnabled(false);
     home->setEnabled(true);
     ASSERT_TRUE(until([&] { return store().getString("profile_pic") != text; }));
-    EXPECT_EQ(store().getString("profile_pic"), sandbox.user(userId())["profile_pic"]);
+    EXPECT_EQ(store().getString("profile_pic"), sandbox.user(userId())["profile_pic"].get<std::string>());
     settle();
 }
 

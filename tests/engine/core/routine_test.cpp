@@ -80,6 +80,11 @@ public:
         co_await engine::nextFrame();
         throw std::runtime_error("routine broke");
     }
+    Routine ParentOfThrowing() {
+        mark("parent start");
+        co_await Throws();
+        mark("parent after the failed child");
+    }
     Routine AwaitOp(engine::AsyncOperation op) {
         co_await op;
         mark("op");
@@ -285,6 +290,15 @@ TEST_F(Routines, ExceptionEndsRoutineWithALogLine) {
     clock.step();
     EXPECT_FALSE(r.running());
     EXPECT_EQ(capture.count("routine broke"), 1u);
+}
+
+TEST_F(Routines, ANestedRoutinesFailureIsLoggedOnceAndTheParentGoesOn) {
+    engine::LogCapture capture;
+    auto r = host->startRoutine(host->ParentOfThrowing());
+    clock.step(2);
+    EXPECT_EQ(capture.count("routine broke"), 1u);
+    EXPECT_EQ(host->log, (Log{"parent start@0", "parent after the failed child@1"}));
+    EXPECT_FALSE(r.running());
 }
 
 TEST_F(Routines, RoutineDeactivatingItsOwnObjectStopsCleanly) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/virtual_clock.h"
@@ -105,6 +106,73 @@ TEST_F(Tasks, OwnedTaskRunsWhileOwnerLives) {
     reply.resolve(7);
     clock.step();
     EXPECT_EQ(screen->shown, 7);
+}
+
+// A keep-alive service whose member task another screen awaits.
+class Cache : public engine::Component {
+public:
+    int stored = 0;
+    std::vector<std::string> steps;
+    Task<int> fetch(TaskSource<int> reply) {
+        co_await engine::ownedBy(*this);
+        int v = co_await reply.task();
+        stored = v;  // would touch a destroyed cache without the owner check
+        steps.push_back("stored");
+        co_return v;
+    }
+    // Awaits an unbound task and then writes to itself.
+    Task<void> relay(TaskSource<int> reply) {
+        co_await engine::ownedBy(*this);
+        stored = co_await addLater(reply, 1);
+        ++relayed;
+    }
+    static inline int relayed = 0;
+};
+
+class Asker : public engine::Component {
+public:
+    std::vector<std::string> steps;
+    Task<void> ask(engine::Handle<Cache> cache, TaskSource<int> reply) {
+        int v = co_await cache->fetch(reply);
+        steps.push_back("got " + std::to_string(v));
+    }
+};
+
+TEST_F(Tasks, AMemberTaskBoundToItsObjectEndsTheChainWhenThatObjectGoes) {
+    auto* cache = engine::GameObject::create("Cache")->addComponent<Cache>();
+    auto* asker = engine::GameObject::create("Asker")->addComponent<Asker>();
+    TaskSource<int> reply;
+    asker->startTask(asker->ask(cache, reply));
+    engine::destroy(cache->gameObject());
+    clock.step();
+    engine::LogCapture capture;
+    reply.resolve(7);
+    clock.step(2);
+    EXPECT_TRUE(asker->steps.empty());  // the whole chain ended, silently
+    EXPECT_EQ(engine::detachedTaskCount(), 0u);
+    EXPECT_TRUE(capture.lines().empty());
+
+    // While both live, the value flows.
+    auto* second = engine::GameObject::create("Cache")->addComponent<Cache>();
+    TaskSource<int> again;
+    asker->startTask(asker->ask(second, again));
+    again.resolve(9);
+    clock.step(2);
+    EXPECT_EQ(asker->steps, (std::vector<std::string>{"got 9"}));
+    EXPECT_EQ(second->stored, 9);
+}
+
+TEST_F(Tasks, TheOwnerIsCheckedWhenAnAwaitedTaskFinishesToo) {
+    // The inner task has no owner and finishes normally; its awaiter's owner went meanwhile.
+    auto* cache = engine::GameObject::create("Cache")->addComponent<Cache>();
+    TaskSource<int> reply;
+    engine::startTask(cache->relay(reply), "relay");
+    engine::destroy(cache->gameObject());
+    clock.step();
+    reply.resolve(4);
+    clock.step(2);
+    EXPECT_EQ(engine::detachedTaskCount(), 0u);
+    EXPECT_EQ(Cache::relayed, 0);  // nothing ran after the await, against the destroyed cache
 }
 
 TEST_F(Tasks, AbandonedSourceFailsInsteadOfHanging) {

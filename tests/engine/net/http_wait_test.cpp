@@ -33,14 +33,14 @@ protected:
     }
 };
 
-Task<std::string> codeOf(HttpClient& client, HttpRequest request) {
-    HttpResponse r = co_await client.fetch(std::move(request));
+Task<std::string> codeOf(HttpClient* client, HttpRequest request) {  // the test's client outlives the task
+    HttpResponse r = co_await client->fetch(std::move(request));
     if (!r.answered()) throw std::runtime_error(r.errorText);
     co_return std::to_string(r.status) + " " + r.body.substr(0, 1);
 }
 
 TEST_F(HttpWaitTest, TaskYieldsTheResponseOnTheFramesAlone) {
-    std::string seen = clock.run(codeOf(client, plans()));
+    std::string seen = clock.run(codeOf(&client, plans()));
     EXPECT_EQ(seen, "200 {");
     EXPECT_EQ(sandbox.requests("/api/plan").size(), 1u);
 }
@@ -48,7 +48,7 @@ TEST_F(HttpWaitTest, TaskYieldsTheResponseOnTheFramesAlone) {
 TEST_F(HttpWaitTest, TaskCarriesTransportFailuresInTheResponse) {
     HttpResponse r = clock.run(client.fetch(HttpRequest::get("https://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort()) + "/x")));
     EXPECT_EQ(r.error, HttpError::Connect);
-    EXPECT_THROW(clock.run(codeOf(client, HttpRequest::get("http://127.0.0.1/plain"))), std::runtime_error);
+    EXPECT_THROW(clock.run(codeOf(&client, HttpRequest::get("http://127.0.0.1/plain"))), std::runtime_error);
 }
 
 TEST_F(HttpWaitTest, CallbacksArriveWithoutPumpingByHand) {

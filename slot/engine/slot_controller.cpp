@@ -1,0 +1,467 @@
+#include "slot/engine/slot_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "slot/engine/coin_math.h"
+#include "slot/engine/slot_player.h"
+#include "slot/toolkit/simple_tween.h"
+
+namespace Spinwell {
+
+// ---- win effects ----
+
+int WinSymbolBehavior::AddSortingOrder = 0;
+
+int WinSymbolBehavior::GetNextAddSortingOrder() {
+    AddSortingOrder = AddSortingOrder <= 99 ? AddSortingOrder + 1 : 0;
+    return AddSortingOrder;
+}
+
+void WinSymbolBehavior::start() {
+    symbol_ = getComponentInParent<SlotSymbol>(true);
+    PlayWin();
+}
+
+void WinSpriteScaleBehavior::PlayWin() {
+    auto* tile = symbol_.get();
+    if (!tile) return;
+    localScale_ = tile->transform()->localScale();
+    count = std::max(1, count);
+    time_ = 0.0f;
+    playing_ = true;
+}
+
+void WinSpriteScaleBehavior::Cancel() {
+    if (!playing_) return;
+    playing_ = false;
+    if (auto* tile = symbol_.get()) tile->transform()->setLocalScale(localScale_);
+}
+
+void WinSpriteScaleBehavior::update() {
+    if (!playing_) return;
+    auto* tile = symbol_.get();
+    if (!tile) {
+        playing_ = false;
+        return;
+    }
+    time_ += engine::Time::deltaTime();
+    constexpr float half = 0.15f;
+    if (time_ >= 2.0f * half * static_cast<float>(count)) {
+        Cancel();
+        return;
+    }
+    const float x = localScale_.x;
+    const float t = std::fmod(time_, 2.0f * half);
+    const auto ease = SimpleTween::SimpleTweenObject::EaseInSine;
+    const float v = t < half ? x + ease(t, 0.1f * x, half) : 1.1f * x - ease(t - half, 0.1f * x, half);
+    tile->transform()->setLocalScale({v, v, 1.0f});
+}
+
+// ---- win controller ----
+
+void WinController::Init(WinSearchSetup setup, std::vector<LinePath> lines) {
+    search_.InitCalc(std::move(setup));
+    lines_ = std::move(lines);
+}
+
+const SymbolWindow& WinController::FillWindow(const std::vector<engine::Handle<SlotGroupBehavior>>& reels) {
+    reels_ = reels;
+    std::vector<int> rows;
+    for (const auto& r : reels) rows.push_back(r ? r->WindowSize() : 0);
+    bool same = window_.ReelsCount() == static_cast<int>(rows.size());
+    for (std::size_t i = 0; same && i < rows.size(); ++i) same = window_.RowsCount(static_cast<int>(i)) == rows[i];
+    if (!same) window_ = SymbolWindow(rows);
+    for (std::size_t i = 0; i < reels.size(); ++i)
+        for (int row = 0; row < rows[i]; ++row)
+            window_.Set(static_cast<int>(i), row, reels[i] ? reels[i]->ProbeSymbolId(row) : kNoSymbol);
+    return window_;
+}
+
+void WinController::SearchWinSymbols(const std::vector<engine::Handle<SlotGroupBehavior>>& reels, int selectedLines) {
+    FillWindow(reels);
+    const auto n = static_cast<std::size_t>(std::clamp(selectedLines, 0, static_cast<int>(lines_.size())));
+    search_.SearchWinSymbols(window_, std::span<const LinePath>(lines_.data(), n));
+}
+
+SlotSymbol* WinController::TileAt(SymbolCell cell) const {
+    if (cell.reel < 0 || cell.reel >= static_cast<int>(reels_.size())) return nullptr;
+    auto* reel = reels_[static_cast<std::size_t>(cell.reel)].get();
+    return reel ? reel->GetSymbol(cell.row) : nullptr;
+}
+
+void WinController::WinEffectsShow(bool showSymbolParticles) {
+    const auto each = [&](const std::vector<SymbolCell>& cells) {
+        for (const auto& c : cells)
+            if (auto* t = TileAt(c)) t->ShowParticles(showSymbolParticles);
+    };
+    for (const auto& w : search_.LineWins())
+        if (w) each(w->Symbols());
+    if (search_.Setup().scatter.useScatter) each(search_.ScatterWinSymbols());
+    each(search_.JackPotWinSymbols());
+}
+
+void WinController::ResetLineWinning() { search_.ResetLineWinning(); }
+
+void WinController::WinSymbolShow(WinLineFlashing flashLine, std::function<void(const WinData&)> lineWinCallBack,
+                                  std::function<void()> completeCallBack) {
+    WinShowCancel();
+    winLineFlashing = flashLine;
+    lineWinShowTime = std::max(lineWinShowTime, 3.0f);
+    steps_.clear();
+    const auto& wins = search_.LineWins();
+    if (flashLine == WinLineFlashing::Sequenced) {
+        for (std::size_t i = 0; i < wins.size(); ++i)
+            if (wins[i]) steps_.push_back({wins[i]->Symbols(), static_cast<int>(i)});
+    } else {
+        Step all;
+        for (const auto& w : wins)
+            if (w) all.cells.insert(all.cells.end(), w->Symbols().begin(), w->Symbols().end());
+        if (!all.cells.empty()) steps_.push_back(std::move(all));
+    }
+    if (!search_.JackPotWinSymbols().empty()) steps_.push_back({search_.JackPotWinSymbols(), -1});
+    if (search_.Setup().scatter.useScatter && !search_.ScatterWinSymbols().empty())
+        steps_.push_back({search_.ScatterWinSymbols(), -1});
+    if (steps_.empty()) {
+        // Nothing to show: the pass ends at once and there is no loop to run.
+        if (completeCallBack) completeCallBack();
+        return;
+    }
+    lineWinCallBack_ = std::move(lineWinCallBack);
+    completeCallBack_ = std::move(completeCallBack);
+    showing_ = true;
+    firstPass_ = true;
+    step_ = 0;
+    beginStep();
+}
+
+void WinController::beginStep() {
+    stepTime_ = 0.0f;
+    for (const auto& c : steps_[step_].cells)
+        if (auto* t = TileAt(c)) t->ShowWinTemplate(winTag);
+}
+
+void WinController::endStep() {
+    for (const auto& c : steps_[step_].cells)
+        if (auto* t = TileAt(c)) t->DestroyWinObject();
+}
+
+void WinController::WinShowCancel() {
+    ++generation_;
+    if (showing_ && step_ < steps_.size()) endStep();
+    showing_ = false;
+    lineWinCallBack_ = nullptr;
+    completeCallBack_ = nullptr;
+}
+
+void WinController::update() {
+    if (!showing_) return;
+    stepTime_ += engine::Time::deltaTime();
+    if (stepTime_ < lineWinShowTime) return;
+    const std::uint64_t gen = generation_;
+    endStep();
+    const Step done = steps_[step_];
+    if (firstPass_ && done.line >= 0 && lineWinCallBack_) {
+        const auto& w = search_.LineWins()[static_cast<std::size_t>(done.line)];
+        if (w) lineWinCallBack_(*w);
+        if (gen != generation_) return;
+    }
+    if (++step_ >= steps_.size()) {
+        step_ = 0;
+        if (firstPass_) {
+            firstPass_ = false;
+            lineWinCallBack_ = nullptr;
+            if (auto complete = std::move(completeCallBack_)) {
+                completeCallBack_ = nullptr;
+                complete();
+            }
+            if (gen != generation_) return;
+        }
+    }
+    beginStep();
+}
+
+// ---- slot controller ----
+
+namespace {
+engine::Handle<SlotController> g_current;
+}
+
+SlotController* SlotController::CurrentSlot() { return g_current.get(); }
+
+const engine::GameObject* SlotController::GetWinTemplate(const std::string& tag) const {
+    for (const auto& h : winSymbolBehaviors) {
+        const auto* g = h.get();
+        if (!g) continue;
+        const auto* b = g->getComponent<WinSymbolBehavior>();
+        if (b && b->WinTag().find(tag) != std::string::npos) return g;
+    }
+    return nullptr;
+}
+
+void SlotController::start() {
+    std::vector<ReelData> data;
+    icons_.clear();
+    for (const auto& s : machine.symbols) {
+        SlotIcon icon;
+        icon.name = s.name;
+        icon.useWildSubstitute = s.wildSubstitute;
+        icons_.push_back(std::move(icon));
+    }
+    for (std::size_t i = 0; i < slotGroupsBeh.size(); ++i) {
+        auto* reel = slotGroupsBeh[i].get();
+        if (!reel) continue;
+        if (i < machine.reels.size()) reel->symbOrder = machine.reels[i];
+        if (reel->rayCasters.empty())
+            for (int r = 0; r < machine.rows; ++r) reel->rayCasters.push_back({-1, r});
+        data.emplace_back(reel->symbOrder);
+        reel->CreateSlotCylinder(&icons_, slotTilesCount);
+    }
+    if (auto* wc = winController.get()) wc->Init(machine.SearchSetup(), machine.lines);
+    if (auto* c = controls.get()) {
+        c->linesCount = std::max(1, static_cast<int>(machine.lines.size()));
+        c->miniStart = machine.miniStart;
+        c->maxiStart = machine.maxiStart;
+        c->megaStart = machine.megaStart;
+        c->hold.SetLength(static_cast<int>(slotGroupsBeh.size()));
+        c->LoadAll();
+        c->SetSelectedLinesCount(c->linesCount, false);
+    }
+    rng_.emplace(mtSeed ? RNG(RandomGenerator, data, *mtSeed) : RNG(RandomGenerator, data));
+    rng_->Update();
+    started_ = true;
+    SetInputActivity(true);
+    g_current = this;
+}
+
+void SlotController::update() {
+    if (rng_) rng_->Update();
+}
+
+void SlotController::onDestroy() {
+    for (const auto& r : slotGroupsBeh)
+        if (auto* reel = r.get()) reel->CancelRotation();
+}
+
+std::vector<std::string> SlotController::WindowRows() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < machine.rows; ++row) {
+        std::string line;
+        for (const auto& h : slotGroupsBeh) {
+            const auto* reel = h.get();
+            const int id = reel ? reel->ProbeSymbolId(row) : -1;
+            if (!line.empty()) line += ' ';
+            line += (id >= 0 && id < machine.SymbolsCount()) ? machine.symbols[static_cast<std::size_t>(id)].name : "-";
+        }
+        rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+void SlotController::SetInputActivity(bool active) { inputActive_ = active; }
+
+void SlotController::tell(const std::string& message, float seconds) {
+    engine::Log::info("Slot: " + message);
+    if (showMessage) showMessage(message, seconds);
+}
+
+void SlotController::SpinPress() {
+    SpinPressEvent.Invoke();
+    RunSlots();
+}
+
+void SlotController::AutoSpin_Click() {
+    auto* c = controls.get();
+    if (!c) return;
+    if (c->Auto()) {
+        c->ResetAutoSpinsMode();
+        return;
+    }
+    c->StartAuto();
+    SpinPress();
+}
+
+void SlotController::RunSlots() {
+    if (slotsRunned_ || !started_) return;
+    if (auto* wc = winController.get()) {
+        wc->WinEffectsShow(false);
+        wc->WinShowCancel();
+        wc->ResetLineWinning();
+    }
+    auto* c = controls.get();
+    auto* player = SlotPlayer::Instance();
+    if (!c || !player) {
+        engine::Log::warning("Slot: no controls or player, the spin does not start");
+        return;
+    }
+    const bool free = c->HasFreeSpin();
+    const std::int64_t bet = free ? 0 : c->TotalBet();
+    if (!free && !player->HasMoneyForBet(bet)) {
+        c->ResetAutoSpinsMode();
+        playFreeSpins_ = false;
+        const std::string text = "Not enough coins: the bet is " + std::to_string(bet);
+        tell(text, 3.0f);
+        SpinRefusedEvent.Invoke(text);
+        return;
+    }
+    isFreeSpin_ = free;
+    startRoutine(SpinRoutine(bet));
+}
+
+engine::Routine SlotController::WaitPopups() {
+    while (!NoPopUp()) co_await engine::waitSeconds(0.1f);
+}
+
+void SlotController::IncreaseJackPots() {
+    auto* c = controls.get();
+    if (!c) return;
+    const auto step = [&](int start) -> std::int64_t {
+        if (machine.jackPotIncType == JackPotIncType::Const) return machine.jackPotIncValue;
+        return static_cast<std::int64_t>(static_cast<float>(start) * static_cast<float>(machine.jackPotIncValue) / 100.0f);
+    };
+    if (machine.jackpot.useMiniJacPot) c->SetMiniJackPotCount(SaturatingAdd(c->MiniJackPot(), step(c->miniStart)));
+    if (machine.jackpot.useMaxiJacPot) c->SetMaxiJackPotCount(SaturatingAdd(c->MaxiJackPot(), step(c->maxiStart)));
+    if (machine.jackpot.useMegaJacPot) c->SetMegaJackPotCount(SaturatingAdd(c->MegaJackPot(), step(c->megaStart)));
+}
+
+void SlotController::RotateSlots(std::function<void()> done) {
+    const std::vector<int> stops = rng_ ? rng_->GetRandSymbols() : std::vector<int>{};
+    std::vector<bool> held(slotGroupsBeh.size(), false);
+    if (auto* c = controls.get(); c && c->UseHold() && c->hold.Length() == static_cast<int>(slotGroupsBeh.size()))
+        held = c->hold.GetHoldReels();
+    engine::Handle<SlotController> self(this);
+    pendingTurns_ = 0;
+    std::vector<std::pair<SlotGroupBehavior*, int>> turns;
+    for (std::size_t i = 0; i < slotGroupsBeh.size(); ++i) {
+        auto* reel = slotGroupsBeh[i].get();
+        if (!reel || held[i]) continue;
+        const int stop = i < stops.size() ? stops[i] : 0;
+        if (debugPredictSymbols) {
+            engine::Log::info("------- Reel: " + std::to_string(i) + " ------- (down up)");
+            const int len = static_cast<int>(reel->symbOrder.size());
+            for (int j = 0; j < reel->WindowSize() && len > 0; ++j) {
+                const int id = reel->symbOrder[static_cast<std::size_t>((stop + j) % len)];
+                engine::Log::info("NextSymb ID: " + std::to_string(id) + " ;name : " +
+                                  (id >= 0 && id < machine.SymbolsCount() ? machine.symbols[static_cast<std::size_t>(id)].name : "-"));
+            }
+        }
+        turns.emplace_back(reel, stop);
+    }
+    if (turns.empty()) {
+        done();
+        return;
+    }
+    pendingTurns_ = static_cast<int>(turns.size());
+    auto shared = std::make_shared<std::function<void()>>(std::move(done));
+    for (auto& [reel, stop] : turns)
+        reel->NextRotateCylinderEase(motion, stop, [self, shared] {
+            auto* me = self.get();
+            if (!me) return;
+            if (--me->pendingTurns_ == 0 && *shared) (*shared)();
+        });
+}
+
+engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
+    auto* c = controls.get();
+    StartSpinEvent.Invoke();
+    jackPotType_ = JackPotType::None;
+    jackPotWinCoins_ = 0;
+    slotsRunned_ = true;
+    if (c->Auto() && !isFreeSpin_) c->IncAutoSpinsCounter();
+    const std::uint32_t mine = ++spinCount_;
+    engine::Log::info("Spins count from game start: " + std::to_string(spinCount_));
+    if (auto* p = SlotPlayer::Instance()) p->SetWinCoinsCount(0);
+    SetInputActivity(false);
+
+    turnDone_ = false;
+    RotateSlots([this] { turnDone_ = true; });
+    while (!turnDone_) co_await engine::waitSeconds(0.2f);
+
+    EndSpinEvent.Invoke();
+    BeginWinCalcEvent.Invoke();
+    auto* wc = winController.get();
+    auto* player = SlotPlayer::Instance();
+    if (!wc || !player || !(c = controls.get())) co_return;
+    wc->SearchWinSymbols(slotGroupsBeh, c->SelectedLinesCount());
+    IncreaseJackPots();
+    bool lineWin = false, scatterWin = false;
+    const bool anyWin = wc->Search().HasAnyWinn(lineWin, scatterWin, jackPotType_);
+
+    // Stake and winnings settle in one balance change, right after the search, before any show.
+    const auto& search = wc->Search();
+    jackPotWinCoins_ = c->GetJackPotCoins(jackPotType_);
+    std::int64_t winCoins = SaturatingMul(search.GetWinCoins(), search.GetPayMultiplier());
+    if (machine.useLineBetMultiplier && useLineBetMultiplier) winCoins = SaturatingMul(winCoins, c->LineBet());
+    std::int64_t wonSpins = SaturatingMul(search.GetWinSpins(), search.GetFreeSpinsMultiplier());
+    if (machine.useLineBetFreeSpinMultiplier && useLineBetFreeSpinMultiplier) wonSpins = SaturatingMul(wonSpins, c->LineBet());
+    const std::int64_t totalWin = SaturatingAdd(jackPotWinCoins_ >= 1 ? jackPotWinCoins_ : 0, winCoins);
+    if (isFreeSpin_) c->ApllyFreeSpin();
+    player->AddCoins(SaturatingAdd(totalWin, -bet));
+    // The jackpot goes back to its start as soon as it is paid.
+    if (jackPotWinCoins_ >= 1) c->SetJackPotCount(0, jackPotType_);
+    lastBet_ = bet;
+    lastWin_ = totalWin;
+    SpinSettledEvent.Invoke(bet, totalWin);
+
+    if (!anyWin) {
+        player->AddLevelProgress(loseSpinLevelProgress);
+        playFreeSpins_ = c->autoPlayFreeSpins && c->HasFreeSpin();
+        if (isFreeSpin_ && !c->HasFreeSpin()) EndFreeGamesEvent.Invoke();
+        slotsRunned_ = false;
+        SetInputActivity(true);
+    } else {
+        wc->WinEffectsShow(winSymbolParticles);
+        co_await WaitPopups();
+        if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+        if (jackPotWinCoins_ >= 1) {
+            player->SetWinCoinsCount(jackPotWinCoins_);
+            tell("Jackpot " + std::to_string(jackPotWinCoins_), 5.0f);
+            co_await engine::waitSeconds(c->HasFreeSpin() || c->Auto() ? 5.0f : 3.0f);
+            if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+        }
+        player->SetWinCoinsCount(totalWin);
+        if (winCoins >= 1 && winCoins >= player->MinWin() && player->UseBigWinCongratulation()) {
+            co_await WaitPopups();
+            if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+            tell("Big win " + std::to_string(winCoins), 3.0f);
+        }
+        if (wonSpins >= 1) c->AddFreeSpins(wonSpins);
+        if (c->autoPlayFreeSpins) {
+            playFreeSpins_ = c->HasFreeSpin();
+            if (isFreeSpin_ && !c->HasFreeSpin()) EndFreeGamesEvent.Invoke();
+        } else {
+            playFreeSpins_ = false;
+            if (isFreeSpin_) EndFreeGamesEvent.Invoke();
+        }
+        EndWinCalcEvent.Invoke();
+        co_await WaitPopups();
+        player->AddLevelProgress(winSpinLevelProgress);
+        co_await WaitPopups();
+        if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+        slotsRunned_ = false;
+        if (!playFreeSpins_) SetInputActivity(true);
+
+        auto passEnded = std::make_shared<bool>(false);
+        const std::uint64_t gen = wc->ShowGeneration() + 1;  // the show below takes the next number
+        engine::Handle<WinController> show(wc);
+        wc->WinSymbolShow(
+            winLineFlashing, [](const WinData& w) { engine::Log::info("lineWin : " + w.ToString()); },
+            [passEnded] { *passEnded = true; });
+        while (!*passEnded && show && show->ShowGeneration() == gen) co_await engine::waitSeconds(0.2f);
+        if (spinCount_ != mine) co_return;  // a new spin took over during the show
+    }
+
+    co_await WaitPopups();
+    if (!(c = controls.get()) || spinCount_ != mine || slotsRunned_) co_return;
+    if (c->Auto() && c->AutoSpinsCounter() >= c->AutoSpinCount()) c->ResetAutoSpinsMode();
+    if (c->Auto() || playFreeSpins_) {
+        co_await engine::nextFrame();  // the next spin starts from the frame loop, never nested
+        if (!slotsRunned_) RunSlots();
+    }
+}
+
+}  // namespace Spinwell

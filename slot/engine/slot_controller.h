@@ -1,0 +1,204 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+#include "slot/engine/machine.h"
+#include "slot/engine/rng.h"
+#include "slot/engine/slot_controls.h"
+#include "slot/engine/slot_reel.h"
+#include "slot/engine/win_search.h"
+
+namespace Spinwell {
+
+class SlotPlayer;
+class SlotController;
+
+enum class WinLineFlashing { All, Sequenced, None };
+
+// Base of the win effects a tile copies from a template while its win is shown.
+class WinSymbolBehavior : public engine::Component {
+public:
+    std::string winTag;
+    const std::string& WinTag() const { return winTag; }
+    SlotSymbol* Symbol() const { return symbol_.get(); }
+    // 1, 2, … 100, 0, 1, … over the whole program: later effects draw above earlier ones.
+    static int GetNextAddSortingOrder();
+    static int AddSortingOrder;
+
+    WinSymbolBehavior() = default;
+    WinSymbolBehavior(const WinSymbolBehavior&) = default;
+
+protected:
+    void start() override;
+    void onDestroy() override { Cancel(); }
+    virtual void PlayWin() {}
+    virtual void Cancel() {}
+
+    engine::Handle<SlotSymbol> symbol_;
+};
+
+// Pulses the tile's scale `count` times (0.15 s up to 1.1 and 0.15 s back) and restores it.
+class WinSpriteScaleBehavior : public WinSymbolBehavior {
+public:
+    int count = 3;
+    WinSpriteScaleBehavior() = default;
+    WinSpriteScaleBehavior(const WinSpriteScaleBehavior&) = default;
+    bool Playing() const { return playing_; }
+
+protected:
+    void PlayWin() override;
+    void Cancel() override;
+    void update() override;
+
+private:
+    engine::Vector3 localScale_ = engine::Vector3::one();
+    float time_ = 0.0f;
+    bool playing_ = false;
+};
+
+// Between the reels and the search: fills the window from the probes, searches the selected lines,
+// maps each winning cell back to its tile, and runs the win show.
+class WinController : public engine::Component {
+public:
+    std::string winTag = "spritescale";
+    float lineWinShowTime = 5.0f;
+    WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
+
+    WinController() = default;
+    WinController(const WinController&) = default;
+
+    void Init(WinSearchSetup setup, std::vector<LinePath> lines);
+    // The window as the probes show it; used before every search.
+    const SymbolWindow& FillWindow(const std::vector<engine::Handle<SlotGroupBehavior>>& reels);
+    const SymbolWindow& Window() const { return window_; }
+    void SearchWinSymbols(const std::vector<engine::Handle<SlotGroupBehavior>>& reels, int selectedLines);
+    WinSearch& Search() { return search_; }
+    const WinSearch& Search() const { return search_; }
+    const std::vector<LinePath>& Lines() const { return lines_; }
+    SlotSymbol* TileAt(SymbolCell cell) const;
+
+    void WinEffectsShow(bool showSymbolParticles);
+    // Shows every win once (reporting each line win), then `completeCallBack`, then loops silently.
+    void WinSymbolShow(WinLineFlashing flashLine, std::function<void(const WinData&)> lineWinCallBack,
+                       std::function<void()> completeCallBack);
+    void WinShowCancel();
+    void ResetLineWinning();
+    bool ShowRunning() const { return showing_; }
+    // Bumped by every new show and every cancel: a wait on a show ends when this moves.
+    std::uint64_t ShowGeneration() const { return generation_; }
+
+protected:
+    void update() override;
+    void onDestroy() override { WinShowCancel(); }
+
+private:
+    struct Step {
+        std::vector<SymbolCell> cells;
+        int line = -1;  // the searched line's index for line steps
+    };
+    void beginStep();
+    void endStep();
+
+    WinSearch search_;
+    std::vector<LinePath> lines_;
+    SymbolWindow window_;
+    std::vector<engine::Handle<SlotGroupBehavior>> reels_;
+    std::vector<Step> steps_;
+    std::size_t step_ = 0;
+    float stepTime_ = 0.0f;
+    bool showing_ = false;
+    bool firstPass_ = false;
+    std::uint64_t generation_ = 0;
+    std::function<void(const WinData&)> lineWinCallBack_;
+    std::function<void()> completeCallBack_;
+};
+
+// The slot machine's conductor: builds the reels, and runs one spin from the press to the win show.
+class SlotController : public engine::Component {
+public:
+    SlotMachineData machine;
+    int slotTilesCount = 30;
+    SlotGroupBehavior::TurnSettings motion;  // mainRotateTimeRandomize here is a fraction
+    WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
+    bool winSymbolParticles = true;
+    bool useLineBetMultiplier = true;
+    bool useLineBetFreeSpinMultiplier = true;
+    float loseSpinLevelProgress = 0.5f;
+    float winSpinLevelProgress = 2.0f;
+    RNGType RandomGenerator = RNGType::EngineDefault;
+    std::optional<std::uint32_t> mtSeed;  // fixed seed of the Mersenne Twister (tests, replays)
+    bool debugPredictSymbols = false;
+    std::vector<engine::Handle<SlotGroupBehavior>> slotGroupsBeh;
+    std::vector<engine::Handle<engine::GameObject>> winSymbolBehaviors;  // effect templates
+    engine::Handle<SlotControls> controls;
+    engine::Handle<WinController> winController;
+    // Whether a popup or message is open (the window layer); none is, without one.
+    std::function<bool()> hasNoPopUp;
+    // Shows a message (big win, jackpot, refusal) for `seconds`; logged without one.
+    std::function<void(const std::string& message, float seconds)> showMessage;
+
+    SlotController() = default;
+    SlotController(const SlotController&) = default;
+
+    Multicast<> SpinPressEvent, StartSpinEvent, EndSpinEvent, BeginWinCalcEvent, EndWinCalcEvent, EndFreeGamesEvent;
+    // A spin the balance could not cover; the player was told with this text.
+    Multicast<const std::string&> SpinRefusedEvent;
+    // After a spin is settled: its bet (0 on a free spin) and its whole win.
+    Multicast<std::int64_t, std::int64_t> SpinSettledEvent;
+
+    static SlotController* CurrentSlot();
+
+    void SpinPress();
+    void RunSlots();
+    void AutoSpin_Click();
+    void SetInputActivity(bool active);
+    bool InputActive() const { return inputActive_; }
+    bool SlotsRunned() const { return slotsRunned_; }
+    bool PlayFreeSpins() const { return playFreeSpins_; }
+    bool IsFreeSpin() const { return isFreeSpin_; }
+    std::uint32_t SpinCount() const { return spinCount_; }
+    JackPotType LastJackPotType() const { return jackPotType_; }
+    std::int64_t LastWin() const { return lastWin_; }
+    std::int64_t LastBet() const { return lastBet_; }
+    const engine::GameObject* GetWinTemplate(const std::string& tag) const;
+    void IncreaseJackPots();
+    RNG* Rng() { return rng_ ? &*rng_ : nullptr; }
+    // The symbol window the probes show, as symbol names: one line per row, top row first.
+    std::vector<std::string> WindowRows() const;
+
+protected:
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    engine::Routine SpinRoutine(std::int64_t bet);
+    engine::Routine WaitPopups();
+    void RotateSlots(std::function<void()> done);
+    bool NoPopUp() const { return !hasNoPopUp || hasNoPopUp(); }
+    void tell(const std::string& message, float seconds);
+
+    std::optional<RNG> rng_;
+    std::vector<SlotIcon> icons_;
+    bool started_ = false;
+    bool slotsRunned_ = false;
+    bool playFreeSpins_ = false;
+    bool isFreeSpin_ = false;
+    bool inputActive_ = false;
+    bool turnDone_ = false;
+    std::uint32_t spinCount_ = 0;
+    JackPotType jackPotType_ = JackPotType::None;
+    std::int64_t jackPotWinCoins_ = 0;
+    std::int64_t lastWin_ = 0;
+    std::int64_t lastBet_ = 0;
+    int pendingTurns_ = 0;
+};
+
+}  // namespace Spinwell

@@ -1,0 +1,226 @@
+#include "slot/engine/slot_controls.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/scene.h"
+#include "engine/store/device_store.h"
+#include "slot/engine/coin_math.h"
+#include "slot/engine/slot_player.h"
+
+namespace Spinwell {
+
+namespace {
+
+int clampToInt(std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+std::string sceneKey(const char* suffix) {
+    return engine::SceneManager::activeSceneName() + std::to_string(engine::SceneManager::activeSceneBuildIndex()) +
+           suffix;
+}
+
+}  // namespace
+
+// ---- hold ----
+
+void HoldFeature::SetLength(int reels) {
+    holdReels_.assign(static_cast<std::size_t>(std::max(0, reels)), false);
+    pressed_.clear();
+}
+
+void HoldFeature::Toggle(int reel) {
+    if (reel < 0 || reel >= Length()) return;
+    const auto it = std::find(pressed_.begin(), pressed_.end(), reel);
+    if (it != pressed_.end()) {
+        pressed_.erase(it);
+    } else {
+        if (static_cast<int>(pressed_.size()) >= std::max(1, maxHold)) pressed_.erase(pressed_.begin());
+        pressed_.push_back(reel);
+    }
+    std::fill(holdReels_.begin(), holdReels_.end(), false);
+    for (int r : pressed_) holdReels_[static_cast<std::size_t>(r)] = true;
+    ChangeBetMultiplierEvent.Invoke(GetMultiplier());
+}
+
+void HoldFeature::Release() {
+    if (pressed_.empty()) return;
+    pressed_.clear();
+    std::fill(holdReels_.begin(), holdReels_.end(), false);
+    ChangeBetMultiplierEvent.Invoke(GetMultiplier());
+}
+
+int HoldFeature::GetMultiplier() const {
+    int m = 1;
+    switch (pressed_.size()) {
+        case 0: m = 1; break;
+        case 1: m = betMultiplier_1; break;
+        case 2: m = betMultiplier_2; break;
+        case 3: m = betMultiplier_3; break;
+        default: m = betMultiplier_4; break;
+    }
+    return m < 2 ? 1 : m;
+}
+
+// ---- controls ----
+
+std::string SlotControls::SaveMiniJackPotKey() { return sceneKey("_zq_slot_minijackpot"); }
+std::string SlotControls::SaveMaxiJackPotKey() { return sceneKey("_zq_slot_maxijackpot"); }
+std::string SlotControls::SaveMegaJackPotKey() { return sceneKey("_zq_slot_megajackpot"); }
+std::string SlotControls::SaveAutoSpinsKey() { return sceneKey("_zq_slot_autospins"); }
+
+std::int64_t SlotControls::TotalBet() const {
+    return SaturatingMul(SaturatingMul(lineBet_, selectedLines_), HoldMultipler());
+}
+
+void SlotControls::Validate() {
+    miniStart = std::max(0, miniStart);
+    maxiStart = std::max(0, maxiStart);
+    megaStart = std::max(0, megaStart);
+    maxLineBet = std::max(1, maxLineBet);
+    defLineBet = std::clamp(defLineBet, 1, maxLineBet);
+    maxAutoSpins = std::max(1, maxAutoSpins);
+    defAutoSpins = std::clamp(defAutoSpins, 1, maxAutoSpins);
+    linesCount = std::max(1, linesCount);
+}
+
+void SlotControls::LoadAll() {
+    Validate();
+    LoadJackPots();
+    SetLineBet(defLineBet);
+    if (selectedLines_ == 0) SetSelectedLinesCount(linesCount, false);
+    SetAutoSpinsCounter(0);
+    SetFreeSpinsCount(0);
+    SetAutoSpinsCount(defAutoSpins);
+}
+
+void SlotControls::SetLineBet(int count) {
+    const int v = std::clamp(count, 1, maxLineBet);
+    if (v == lineBet_) return;
+    lineBet_ = v;
+    ChangeLineBetEvent.Invoke(v);
+    ChangeTotalBetEvent.Invoke(TotalBet());
+}
+
+void SlotControls::SetSelectedLinesCount(int count, bool burn) {
+    const int v = std::min(std::max(1, count), std::max(1, linesCount));
+    if (v == selectedLines_) return;
+    selectedLines_ = v;
+    ChangeSelectedLinesEvent.Invoke(v, burn);
+    ChangeTotalBetEvent.Invoke(TotalBet());
+}
+
+void SlotControls::MaxBet_Click() {
+    SetSelectedLinesCount(linesCount, true);
+    SetLineBet(maxLineBet);
+}
+
+void SlotControls::AddFreeSpins(std::int64_t count) { SetFreeSpinsCount(SaturatingAdd(freeSpins_, count)); }
+
+void SlotControls::SetFreeSpinsCount(std::int64_t count) {
+    const int v = clampToInt(std::max<std::int64_t>(0, count));
+    if (v == freeSpins_) return;
+    freeSpins_ = v;
+    ChangeFreeSpinsEvent.Invoke(v);
+}
+
+bool SlotControls::ApllyFreeSpin() {
+    if (freeSpins_ < 1) return false;
+    --freeSpins_;
+    ChangeFreeSpinsEvent.Invoke(freeSpins_);
+    return true;
+}
+
+bool SlotControls::ApplyBet(SlotPlayer& player) {
+    const std::int64_t bet = TotalBet();
+    if (!player.HasMoneyForBet(bet)) return false;
+    player.AddCoins(-bet);
+    return true;
+}
+
+void SlotControls::SetAutoSpinsCount(int count) {
+    const int v = std::min(std::max(1, count), maxAutoSpins);
+    if (v == autoCount_) return;
+    autoCount_ = v;
+    if (saveData) {
+        auto& store = engine::DeviceStore::instance();
+        store.setInt(SaveAutoSpinsKey(), v);
+        store.save();
+    }
+    ChangeAutoSpinsEvent.Invoke(v);
+}
+
+void SlotControls::SetAutoSpinsCounter(int count) {
+    const int v = std::max(0, count);
+    if (v == autoCounter_) return;
+    autoCounter_ = v;
+    ChangeAutoSpinsCounterEvent.Invoke(v, autoCount_);
+}
+
+void SlotControls::StartAuto() {
+    SetAutoSpinsCounter(0);
+    auto_ = true;
+    ChangeAutoStateEvent.Invoke(true);
+}
+
+void SlotControls::ResetAutoSpinsMode() {
+    if (!auto_) return;
+    auto_ = false;
+    ChangeAutoStateEvent.Invoke(false);
+}
+
+void SlotControls::HoldClick(int reel) {
+    const std::int64_t before = TotalBet();
+    hold.Toggle(reel);
+    if (TotalBet() != before) ChangeTotalBetEvent.Invoke(TotalBet());
+}
+
+void SlotControls::setJackpot(int& amount, int start, std::int64_t count, const std::string& key,
+                              Multicast<int>& event) {
+    const int v = clampToInt(std::max<std::int64_t>(start, count));
+    if (v == amount) return;
+    amount = v;
+    if (saveData) {
+        auto& store = engine::DeviceStore::instance();
+        store.setInt(key, v);
+        store.save();
+    }
+    event.Invoke(v);
+}
+
+void SlotControls::SetMiniJackPotCount(std::int64_t c) { setJackpot(mini_, miniStart, c, SaveMiniJackPotKey(), ChangeMiniJackPotEvent); }
+void SlotControls::SetMaxiJackPotCount(std::int64_t c) { setJackpot(maxi_, maxiStart, c, SaveMaxiJackPotKey(), ChangeMaxiJackPotEvent); }
+void SlotControls::SetMegaJackPotCount(std::int64_t c) { setJackpot(mega_, megaStart, c, SaveMegaJackPotKey(), ChangeMegaJackPotEvent); }
+
+void SlotControls::SetJackPotCount(std::int64_t count, JackPotType type) {
+    switch (type) {
+        case JackPotType::Mini: SetMiniJackPotCount(count); break;
+        case JackPotType::Maxi: SetMaxiJackPotCount(count); break;
+        case JackPotType::Mega: SetMegaJackPotCount(count); break;
+        case JackPotType::None: break;
+    }
+}
+
+int SlotControls::GetJackPotCoins(JackPotType type) const {
+    switch (type) {
+        case JackPotType::Mini: return mini_;
+        case JackPotType::Maxi: return maxi_;
+        case JackPotType::Mega: return mega_;
+        case JackPotType::None: break;
+    }
+    return 0;
+}
+
+void SlotControls::LoadJackPots() {
+    auto& store = engine::DeviceStore::instance();
+    const auto load = [&](const std::string& key, int start) -> std::int64_t {
+        if (saveData && store.hasKey(key)) return store.getInt(key, 0);
+        return start;
+    };
+    SetMiniJackPotCount(load(SaveMiniJackPotKey(), miniStart));
+    SetMaxiJackPotCount(load(SaveMaxiJackPotKey(), maxiStart));
+    SetMegaJackPotCount(load(SaveMegaJackPotKey(), megaStart));
+}
+
+}  // namespace Spinwell

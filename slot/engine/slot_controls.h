@@ -1,0 +1,139 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "slot/engine/pay_table.h"
+#include "slot/toolkit/multicast.h"
+
+namespace Spinwell {
+
+class SlotPlayer;
+
+// Reels the player holds and the bet multiplier that holding costs.
+class HoldFeature {
+public:
+    int maxHold = 2;
+    int betMultiplier_1 = 2;
+    int betMultiplier_2 = 4;
+    int betMultiplier_3 = 6;
+    int betMultiplier_4 = 8;
+    bool enabled = true;
+
+    Multicast<int> ChangeBetMultiplierEvent;
+
+    void SetLength(int reels);
+    int Length() const { return static_cast<int>(holdReels_.size()); }
+    // The hold button of `reel` was toggled; holding beyond maxHold releases the oldest hold.
+    void Toggle(int reel);
+    void Release();
+    int GetMultiplier() const;
+    const std::vector<bool>& GetHoldReels() const { return holdReels_; }
+    int HeldCount() const { return static_cast<int>(pressed_.size()); }
+
+private:
+    std::vector<int> pressed_;  // held reels, in the order they were held
+    std::vector<bool> holdReels_;
+};
+
+// The slot screen's control panel: line bet, selected lines, free spins, auto mode and the jackpots.
+class SlotControls : public engine::Component {
+public:
+    int maxLineBet = 20;
+    int defLineBet = 20;
+    bool autoPlayFreeSpins = true;
+    int defAutoSpins = 1;
+    int maxAutoSpins = 2147483647;
+    bool saveData = false;
+    int miniStart = 10;
+    int maxiStart = 20;
+    int megaStart = 1000;
+    int linesCount = 1;  // lines of the pay-line display
+    bool useHold = false;
+    HoldFeature hold;
+
+    SlotControls() = default;
+    SlotControls(const SlotControls&) = default;
+
+    Multicast<int> ChangeLineBetEvent;
+    Multicast<std::int64_t> ChangeTotalBetEvent;
+    Multicast<int, bool> ChangeSelectedLinesEvent;
+    Multicast<int> ChangeFreeSpinsEvent;
+    Multicast<int> ChangeAutoSpinsEvent;
+    Multicast<int, int> ChangeAutoSpinsCounterEvent;
+    Multicast<bool> ChangeAutoStateEvent;
+    Multicast<int> ChangeMiniJackPotEvent;
+    Multicast<int> ChangeMaxiJackPotEvent;
+    Multicast<int> ChangeMegaJackPotEvent;
+
+    int LineBet() const { return lineBet_; }
+    int SelectedLinesCount() const { return selectedLines_; }
+    int FreeSpins() const { return freeSpins_; }
+    bool HasFreeSpin() const { return freeSpins_ > 0; }
+    bool Auto() const { return auto_; }
+    int AutoSpinsCounter() const { return autoCounter_; }
+    int AutoSpinCount() const { return autoCount_; }
+    bool UseHold() const { return useHold && hold.enabled && hold.Length() > 0; }
+    int HoldMultipler() const { return UseHold() ? hold.GetMultiplier() : 1; }
+    // Line bet x selected lines x hold multiplier, in 64 bits.
+    std::int64_t TotalBet() const;
+
+    void SetLineBet(int count);
+    void LineBetPlus_Click() { SetLineBet(lineBet_ + 5); }
+    void LineBetMinus_Click() { SetLineBet(lineBet_ - 5); }
+    void SetSelectedLinesCount(int count, bool burn);
+    void LinesPlus_Click() { SetSelectedLinesCount(selectedLines_ + 1, true); }
+    void LinesMinus_Click() { SetSelectedLinesCount(selectedLines_ - 1, false); }
+    void MaxBet_Click();
+    void AddFreeSpins(std::int64_t count);
+    void SetFreeSpinsCount(std::int64_t count);
+    void SetAutoSpinsCount(int count);
+    void SetAutoSpinsCounter(int count);
+    void IncAutoSpinsCounter() { SetAutoSpinsCounter(autoCounter_ + 1); }
+    void StartAuto();  // auto mode on, counter back to 0
+    void ResetAutoSpinsMode();
+    void HoldClick(int reel);
+
+    // Takes the total bet from the player's balance when it covers it; false (nothing taken) otherwise.
+    bool ApplyBet(SlotPlayer& player);
+    bool ApllyFreeSpin();
+
+    // Jackpots: never below their starts; stored per scene with saveData.
+    int MiniJackPot() const { return mini_; }
+    int MaxiJackPot() const { return maxi_; }
+    int MegaJackPot() const { return mega_; }
+    void SetMiniJackPotCount(std::int64_t count);
+    void SetMaxiJackPotCount(std::int64_t count);
+    void SetMegaJackPotCount(std::int64_t count);
+    void SetJackPotCount(std::int64_t count, JackPotType type);
+    int GetJackPotCoins(JackPotType type) const;
+    void LoadJackPots();
+    static std::string SaveMiniJackPotKey();
+    static std::string SaveMaxiJackPotKey();
+    static std::string SaveMegaJackPotKey();
+    static std::string SaveAutoSpinsKey();
+
+    void Validate();
+    // Line bet, lines, free spins and auto count back to the start values; jackpots loaded.
+    void LoadAll();
+
+protected:
+    void awake() override { LoadAll(); }
+
+private:
+    void setJackpot(int& amount, int start, std::int64_t count, const std::string& key, Multicast<int>& event);
+
+    int lineBet_ = 0;
+    int selectedLines_ = 0;
+    int freeSpins_ = 0;
+    bool auto_ = false;
+    int autoCounter_ = 0;
+    int autoCount_ = 0;
+    int mini_ = 0;
+    int maxi_ = 0;
+    int mega_ = 0;
+};
+
+}  // namespace Spinwell

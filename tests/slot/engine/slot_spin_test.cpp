@@ -1,0 +1,427 @@
+// The spin flow on the tiny machine: reels turning to forced stops, the search through the win
+// controller, what each spin costs and pays, free spins, auto mode, hold, jackpots and refusals.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/virtual_clock.h"
+#include "engine/store/device_store.h"
+#include "slot/engine/machine.h"
+#include "slot/engine/slot_controller.h"
+#include "slot/engine/slot_player.h"
+#include "slot/engine/statistics.h"
+#include "tests/support/store_fixture.h"
+
+namespace {
+
+using namespace Spinwell;
+
+SlotMachineData tinyMachine() {
+    std::string error;
+    auto m = LoadMachineFile(std::string(QUILLNET_SOURCE_DIR) + "/app/files/Slot/tiny_machine.json", &error);
+    EXPECT_TRUE(m) << error;
+    return m ? *m : SlotMachineData{};
+}
+
+// What a stop combination shows and wins, from the strips alone.
+struct Outcome {
+    SymbolWindow window;
+    bool any = false, line = false, scatter = false;
+    JackPotType jackpot = JackPotType::None;
+};
+
+Outcome outcomeAt(const SlotMachineData& m, const std::vector<int>& stops) {
+    Outcome o;
+    o.window = SymbolWindow::Uniform(m.ReelsCount(), m.rows);
+    for (int r = 0; r < m.ReelsCount(); ++r) o.window.SetReelFromStrip(r, m.reels[static_cast<std::size_t>(r)], stops[static_cast<std::size_t>(r)]);
+    WinSearch search(m.SearchSetup());
+    search.SearchWinSymbols(o.window, m.lines);
+    o.any = search.HasAnyWinn(o.line, o.scatter, o.jackpot);
+    return o;
+}
+
+// The first stop combination (odometer order) the predicate accepts.
+std::vector<int> findStops(const SlotMachineData& m, const std::function<bool(const Outcome&)>& want) {
+    std::vector<int> sizes;
+    for (const auto& s : m.reels) sizes.push_back(static_cast<int>(s.size()));
+    ComboCounterT counter(sizes);
+    do {
+        if (want(outcomeAt(m, counter.Combo()))) return counter.Combo();
+    } while (counter.Next());
+    ADD_FAILURE() << "no such stops";
+    return std::vector<int>(m.reels.size(), 0);
+}
+
+class SlotSpin : public ::testing::Test {
+protected:
+    engine::VirtualClock clock_{1.0f / 30.0f};
+    testsupport::ScopedDeviceStore store_;
+    SlotMachineData machine_ = tinyMachine();
+    SlotController* slot_ = nullptr;
+    SlotControls* controls_ = nullptr;
+    SlotPlayer* player_ = nullptr;
+    std::vector<std::int64_t> bets_, wins_;
+    std::vector<int> forced_;
+
+    engine::DeviceStore& store() { return store_.store(); }
+    std::int64_t wallet() { return player_->Coins(); }
+
+    void build(std::int64_t coins = 1000) {
+        store().setString("wallet", std::to_string(coins));
+        auto* go = engine::GameObject::create("Slot");
+        player_ = go->addComponent<SlotPlayer>();
+        player_->useBigWinCongratulation = false;
+        controls_ = go->addComponent<SlotControls>();
+        auto* wc = go->addComponent<WinController>();
+        slot_ = go->addComponent<SlotController>();
+        slot_->machine = machine_;
+        slot_->controls = controls_;
+        slot_->winController = wc;
+        slot_->motion.mainRotTime = 1.0f;
+        for (int r = 0; r < machine_.ReelsCount(); ++r) {
+            auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), go);
+            slot_->slotGroupsBeh.emplace_back(reel->addComponent<SlotGroupBehavior>());
+        }
+        slot_->SpinSettledEvent.Add([this](std::int64_t bet, std::int64_t win) {
+            bets_.push_back(bet);
+            wins_.push_back(win);
+        });
+        clock_.step();
+        controls_->SetLineBet(1);
+    }
+
+    // Every later spin stops at `stops` (the engine's generator answers them reel by reel).
+    void force(std::vector<int> stops) {
+        forced_ = std::move(stops);
+        auto k = std::make_shared<std::size_t>(0);
+        slot_->Rng()->setEngineRange([this, k](int, int) { return forced_[(*k)++ % forced_.size()]; });
+        clock_.step();
+    }
+
+    bool idle() const { return !slot_->SlotsRunned() && !slot_->PlayFreeSpins() && !controls_->Auto(); }
+
+    void spin() {
+        const auto before = bets_.size();
+        slot_->SpinPress();
+        ASSERT_TRUE(clock_.runUntil([&] { return bets_.size() > before && !slot_->SlotsRunned(); }, 120.0f));
+    }
+
+    std::vector<int> positions() const {
+        std::vector<int> p;
+        for (const auto& r : slot_->slotGroupsBeh) p.push_back(r->CurrOrderPosition());
+        return p;
+    }
+
+    // The probes, reel by reel, equal the strip window at each reel's position.
+    void expectWindowAtPositions() {
+        const auto pos = positions();
+        const Outcome o = outcomeAt(machine_, pos);
+        for (int r = 0; r < machine_.ReelsCount(); ++r)
+            for (int row = 0; row < machine_.rows; ++row)
+                ASSERT_EQ(slot_->slotGroupsBeh[static_cast<std::size_t>(r)]->ProbeSymbolId(row), o.window.At(r, row))
+                    << "reel " << r << " row " << row << " stop " << pos[static_cast<std::size_t>(r)];
+    }
+};
+
+TEST_F(SlotSpin, LosingSpinTakesTheBetAndPaysNothing) {
+    build();
+    const auto stops = findStops(machine_, [](const Outcome& o) { return !o.any; });
+    force(stops);
+    const std::int64_t bet = controls_->TotalBet();
+    EXPECT_EQ(bet, 5);  // line bet 1 on the 5 lines
+    spin();
+    EXPECT_EQ(positions(), stops);
+    expectWindowAtPositions();
+    EXPECT_EQ(wallet(), 1000 - bet);
+    EXPECT_EQ(wins_.back(), 0);
+    EXPECT_EQ(player_->WinCoins(), 0);
+    EXPECT_FLOAT_EQ(player_->LevelProgress(), 0.5f);
+}
+
+TEST_F(SlotSpin, LineWinPaysTheSearchTimesTheLineBet) {
+    build();
+    const auto stops = findStops(machine_, [](const Outcome& o) {
+        return o.line && !o.scatter && o.jackpot == JackPotType::None;
+    });
+    controls_->SetLineBet(6);
+    force(stops);
+    WinSearch search(machine_.SearchSetup());
+    search.SearchWinSymbols(outcomeAt(machine_, stops).window, machine_.lines);
+    const std::int64_t expected = search.GetWinCoins() * search.GetPayMultiplier() * 6;
+    ASSERT_GT(expected, 0);
+    spin();
+    EXPECT_EQ(wins_.back(), expected);
+    EXPECT_EQ(wallet(), 1000 - 30 + expected);
+    EXPECT_EQ(player_->WinCoins(), expected);
+    // Each winning cell maps back to the tile under its probe.
+    auto* wc = slot_->winController.get();
+    for (const auto& w : wc->Search().LineWins()) {
+        if (!w) continue;
+        for (const auto& c : w->Symbols())
+            EXPECT_EQ(wc->TileAt(c), slot_->slotGroupsBeh[static_cast<std::size_t>(c.reel)]->GetSymbol(c.row));
+    }
+    EXPECT_TRUE(wc->ShowRunning());
+}
+
+TEST_F(SlotSpin, ScatterWinGivesFreeSpinsThatThenPayTheSpins) {
+    build();
+    controls_->autoPlayFreeSpins = false;
+    const auto stops = findStops(machine_, [](const Outcome& o) {
+        return o.scatter && !o.line && o.jackpot == JackPotType::None;
+    });
+    force(stops);
+    spin();
+    const int free = controls_->FreeSpins();
+    ASSERT_GE(free, 1);
+    const std::int64_t afterFirst = wallet();
+    EXPECT_EQ(afterFirst, 1000 - 5 + wins_.back());
+    // The next spin is paid with a free spin: no bet is taken.
+    force(findStops(machine_, [](const Outcome& o) { return !o.any; }));
+    spin();
+    EXPECT_EQ(bets_.back(), 0);
+    EXPECT_EQ(controls_->FreeSpins(), free - 1);
+    EXPECT_EQ(wallet(), afterFirst);
+}
+
+TEST_F(SlotSpin, FreeSpinsPlayThemselvesUntilUsedUp) {
+    build();
+    const auto scatter = findStops(machine_, [](const Outcome& o) {
+        return o.scatter && !o.line && o.jackpot == JackPotType::None;
+    });
+    force(scatter);
+    int ended = 0;
+    slot_->EndFreeGamesEvent.Add([&] { ++ended; });
+    spin();
+    const int free = controls_->FreeSpins();
+    ASSERT_GE(free, 1);
+    force(findStops(machine_, [](const Outcome& o) { return !o.any; }));
+    ASSERT_TRUE(clock_.runUntil([&] { return idle() && controls_->FreeSpins() == 0; }, 600.0f));
+    EXPECT_EQ(static_cast<int>(bets_.size()), 1 + free);
+    for (std::size_t i = 1; i < bets_.size(); ++i) EXPECT_EQ(bets_[i], 0);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(SlotSpin, JackpotIsPaidAndResetAtOnceAndSavedPerScene) {
+    // The tiny strips show at most two jackpot symbols.
+    machine_.jackpot.miniJackPotCount = 2;
+    machine_.jackpot.maxiJackPotCount = 3;
+    machine_.jackpot.megaJackPotCount = 4;
+    build();
+    controls_->saveData = true;
+    const auto stops = findStops(machine_, [](const Outcome& o) { return o.jackpot != JackPotType::None; });
+    const JackPotType type = outcomeAt(machine_, stops).jackpot;
+    force(stops);
+    const std::int64_t amount = controls_->GetJackPotCoins(type) + machine_.jackPotIncValue;
+    std::vector<int> changes;
+    auto& event = type == JackPotType::Mini   ? controls_->ChangeMiniJackPotEvent
+                  : type == JackPotType::Maxi ? controls_->ChangeMaxiJackPotEvent
+                                              : controls_->ChangeMegaJackPotEvent;
+    event.Add([&](int v) { changes.push_back(v); });
+    slot_->SpinPress();
+    ASSERT_TRUE(clock_.runUntil([&] { return !bets_.empty(); }, 60.0f));
+    // Paid and back at its start before any celebration wait.
+    EXPECT_GE(wins_.back(), amount);
+    const int start = type == JackPotType::Mini ? machine_.miniStart : type == JackPotType::Maxi ? machine_.maxiStart : machine_.megaStart;
+    EXPECT_EQ(controls_->GetJackPotCoins(type), start);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0], amount);
+    EXPECT_EQ(changes[1], start);
+    EXPECT_EQ(player_->WinCoins(), amount);
+    ASSERT_TRUE(clock_.runUntil([&] { return !slot_->SlotsRunned(); }, 60.0f));
+    EXPECT_EQ(wallet(), 1000 - 5 + wins_.back());
+    // The other jackpots grew by their step and are stored under this scene's keys.
+    const std::string key = SlotControls::SaveMiniJackPotKey();
+    EXPECT_NE(key.find("_zq_slot_minijackpot"), std::string::npos);
+    EXPECT_EQ(store().getInt(key, -1), controls_->MiniJackPot());
+}
+
+TEST_F(SlotSpin, AutoSpinRunsItsCountAndStops) {
+    build();
+    force(findStops(machine_, [](const Outcome& o) { return !o.any; }));
+    controls_->SetAutoSpinsCount(3);
+    slot_->AutoSpin_Click();
+    EXPECT_TRUE(controls_->Auto());
+    ASSERT_TRUE(clock_.runUntil([&] { return idle(); }, 120.0f));
+    clock_.advance(10.0f);
+    EXPECT_EQ(bets_.size(), 3u);
+    EXPECT_EQ(controls_->AutoSpinsCounter(), 3);
+    EXPECT_EQ(wallet(), 1000 - 15);
+}
+
+TEST_F(SlotSpin, HoldKeepsTheHeldReelsAndDrawsTheOthers) {
+    build();
+    controls_->useHold = true;
+    const auto first = findStops(machine_, [](const Outcome& o) { return !o.any; });
+    force(first);
+    spin();
+    EXPECT_EQ(controls_->TotalBet(), 5);  // nothing held: no multiplier
+    controls_->HoldClick(0);
+    EXPECT_EQ(controls_->TotalBet(), 5 * controls_->hold.betMultiplier_1);
+    std::vector<int> next = first;
+    next[1] = (first[1] + 3) % static_cast<int>(machine_.reels[1].size());
+    next[2] = (first[2] + 4) % static_cast<int>(machine_.reels[2].size());
+    std::vector<int> drawn = next;
+    drawn[0] = (first[0] + 1) % static_cast<int>(machine_.reels[0].size());  // the held reel ignores its draw
+    force(drawn);
+    const std::int64_t before = wallet();
+    spin();
+    EXPECT_EQ(positions(), next);
+    expectWindowAtPositions();
+    EXPECT_EQ(bets_.back(), 10);
+    EXPECT_EQ(wallet(), before - 10 + wins_.back());
+    // Two held and a third pressed: the oldest is let go, the multiplier stays the two-reel one.
+    controls_->HoldClick(1);
+    controls_->HoldClick(2);
+    EXPECT_EQ(controls_->hold.GetHoldReels(), (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(controls_->hold.GetMultiplier(), controls_->hold.betMultiplier_2);
+}
+
+TEST_F(SlotSpin, SpinTheBalanceCannotCoverIsRefusedAndEndsAutoMode) {
+    build(4);
+    std::vector<std::string> told;
+    slot_->SpinRefusedEvent.Add([&](const std::string& t) { told.push_back(t); });
+    controls_->SetAutoSpinsCount(5);
+    slot_->AutoSpin_Click();
+    clock_.advance(2.0f);
+    EXPECT_FALSE(slot_->SlotsRunned());
+    EXPECT_FALSE(controls_->Auto());
+    EXPECT_TRUE(bets_.empty());
+    EXPECT_EQ(wallet(), 4);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("Not enough coins"), std::string::npos);
+}
+
+TEST_F(SlotSpin, ProbesEqualTheStripWindowOverAThousandSpins) {
+    build(1000000);
+    slot_->motion.mainRotTime = 0.05f;
+    slot_->motion.inRotTime = 0.0f;
+    slot_->motion.outRotTime = 0.0f;
+    slot_->motion.mainRotateTimeRandomize = 0.0f;
+    slot_->RandomGenerator = RNGType::MersenneTwister;
+    slot_->winController->lineWinShowTime = 3.0f;
+    SlotStatistics stats(machine_);
+    stats.CreateTriples();
+    for (int i = 0; i < 1000; ++i) {
+        slot_->SpinPress();
+        ASSERT_TRUE(clock_.runUntil([&] { return bets_.size() == static_cast<std::size_t>(i + 1); }, 60.0f));
+        const auto pos = positions();
+        for (int r = 0; r < machine_.ReelsCount(); ++r) {
+            const auto& reel = *slot_->slotGroupsBeh[static_cast<std::size_t>(r)];
+            const auto& triple = stats.Triples()[static_cast<std::size_t>(r)][static_cast<std::size_t>(pos[static_cast<std::size_t>(r)])];
+            // The top probe shows the triple's third id, the bottom its first.
+            ASSERT_EQ(reel.ProbeSymbolId(0), triple.ordering[2]) << i;
+            ASSERT_EQ(reel.ProbeSymbolId(1), triple.ordering[1]) << i;
+            ASSERT_EQ(reel.ProbeSymbolId(2), triple.ordering[0]) << i;
+        }
+        expectWindowAtPositions();
+        ASSERT_TRUE(clock_.runUntil([&] { return !slot_->SlotsRunned(); }, 60.0f));
+    }
+}
+
+TEST_F(SlotSpin, LeavingMidSpinChargesNothingAndEndsCleanly) {
+    build();
+    force(findStops(machine_, [](const Outcome& o) { return o.line; }));
+    slot_->SpinPress();
+    clock_.advance(0.5f);
+    ASSERT_TRUE(slot_->SlotsRunned());
+    engine::destroy(slot_->gameObject());
+    clock_.advance(10.0f);
+    EXPECT_TRUE(bets_.empty());
+    EXPECT_EQ(store().getString("wallet"), "1000");
+}
+
+TEST_F(SlotSpin, SecondPressDuringASpinDoesNothing) {
+    build();
+    force(findStops(machine_, [](const Outcome& o) { return !o.any; }));
+    slot_->SpinPress();
+    clock_.advance(0.3f);
+    slot_->SpinPress();
+    ASSERT_TRUE(clock_.runUntil([&] { return !slot_->SlotsRunned(); }, 60.0f));
+    clock_.advance(2.0f);
+    EXPECT_EQ(bets_.size(), 1u);
+}
+
+TEST(SlotControlsRules, BetLinesAndSortingSteps) {
+    testsupport::ScopedDeviceStore store;
+    engine::VirtualClock clock;
+    auto* c = engine::GameObject::create("Controls")->addComponent<SlotControls>();
+    c->linesCount = 20;
+    clock.step();
+    int events = 0;
+    c->ChangeLineBetEvent.Add([&](int) { ++events; });
+    EXPECT_EQ(c->LineBet(), 20);
+    c->LineBetPlus_Click();
+    EXPECT_EQ(c->LineBet(), 20);
+    EXPECT_EQ(events, 0);
+    c->SetLineBet(3);
+    c->LineBetMinus_Click();
+    EXPECT_EQ(c->LineBet(), 1);
+    c->SetSelectedLinesCount(1, false);
+    c->LinesMinus_Click();
+    EXPECT_EQ(c->SelectedLinesCount(), 1);
+    c->SetSelectedLinesCount(99, true);
+    EXPECT_EQ(c->SelectedLinesCount(), 20);
+    // Saturating 64-bit total.
+    c->maxLineBet = 2147483647;
+    c->SetLineBet(2147483647);
+    c->hold.SetLength(3);
+    c->useHold = true;
+    c->HoldClick(0);
+    EXPECT_EQ(c->TotalBet(), std::int64_t{2147483647} * 20 * 2);
+    WinSymbolBehavior::AddSortingOrder = 0;
+    for (int i = 1; i <= 100; ++i) EXPECT_EQ(WinSymbolBehavior::GetNextAddSortingOrder(), i);
+    EXPECT_EQ(WinSymbolBehavior::GetNextAddSortingOrder(), 0);
+    EXPECT_EQ(WinSymbolBehavior::GetNextAddSortingOrder(), 1);
+}
+
+TEST(SlotReelTurn, AnglesOfATurn) {
+    engine::VirtualClock clock;
+    auto* reel = engine::GameObject::create("Reel")->addComponent<SlotGroupBehavior>();
+    reel->symbOrder.assign(40, 0);
+    reel->rayCasters = {{-1, 0}, {-1, 1}, {-1, 2}};
+    reel->spinStartRandomize = 50;
+    reel->Validate();
+    EXPECT_FLOAT_EQ(reel->spinStartRandomize, 20.0f);
+    reel->CreateSlotCylinder(nullptr, 30);
+    EXPECT_FLOAT_EQ(reel->AnglePerTileDeg(), 12.0f);
+    EXPECT_FLOAT_EQ(reel->GetAngleToNextSymb(5), 60.0f);
+    EXPECT_FLOAT_EQ(reel->GetAngleToNextSymb(0), 480.0f);  // the same position: one whole strip
+}
+
+}  // namespace
+
+#include "slot/engine/symbol_deformer.h"
+
+namespace {
+
+TEST(SymbolDeformer, GridAndSqueezeByHeight) {
+    engine::VirtualClock clock;
+    auto* reel = engine::GameObject::create("Reel");
+    auto* tile = engine::GameObject::create("Tile", reel);
+    auto* d = tile->addComponent<Spinwell::IconSpriteDeformerMesh>();
+    d->CreateMesh({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(d->Vertices().size(), 44u);
+    EXPECT_EQ(d->Triangles().size(), 180u);
+    EXPECT_EQ(d->Triangles()[0], 0);
+    EXPECT_EQ(d->Triangles()[1], 11);
+    EXPECT_EQ(d->Triangles()[2], 12);
+    // Level with the centre: unchanged. Ten units or more away: 20 % narrower, 30 % flatter.
+    d->UpdateVertexPerspectiveReel();
+    const auto& flat = d->Vertices();
+    const auto& bent = d->NewVertices();
+    EXPECT_NEAR(bent[0].x, flat[0].x * (1.0f - 0.2f * 0.05f), 1e-6f);  // 0.5 below the centre
+    tile->transform()->setLocalPosition({0.0f, 20.0f, 0.0f});
+    d->UpdateVertexPerspectiveReel();
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        EXPECT_FLOAT_EQ(bent[i].x, flat[i].x * 0.8f);
+        EXPECT_FLOAT_EQ(bent[i].y, flat[i].y * 0.7f);
+    }
+}
+
+}  // namespace
