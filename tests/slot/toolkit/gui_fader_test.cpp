@@ -58,9 +58,11 @@ TEST_F(FaderTest, AScaleFromTheTopStartsAsALineAtTheTopEdgeAndEndsInPlace) {
     EXPECT_FLOAT_EQ(panel->localScale().y, 1.0f);
     EXPECT_NEAR(panel->localPosition().y, 0.0f, 1e-4f);
 
+    const auto window = engine::makeHandle(w);
     w->CloseWindow();
     run(0.25f);
-    EXPECT_FALSE(w->IsVisible());
+    EXPECT_FALSE(window);  // closed windows are destroyed, so nothing of it is read afterwards
+    EXPECT_TRUE(gui->HasNoPopUp());
 }
 
 TEST_F(FaderTest, AFadeInReturnsEachObjectToItsCapturedAlpha) {
