@@ -115,6 +115,7 @@ void buildSlotScene(engine::Scene&) {
         reel->transform()->setLocalPosition({(static_cast<float>(r) - 2.0f) * 3.6f, 0.0f, 0.0f});
         auto* beh = reel->addComponent<SlotGroupBehavior>();
         beh->spinStartDelay = 0.1f * static_cast<float>(r);
+        beh->useDeformer = true;
         slot->slotGroupsBeh.emplace_back(beh);
     }
     auto* templates = engine::GameObject::create("WinEffects", root);

@@ -11,6 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/sprite_renderer.h"
 #include "slot/engine/slot_controller.h"
+#include "slot/engine/symbol_deformer.h"
 #include "slot/toolkit/simple_tween.h"
 
 namespace Spinwell {
@@ -118,6 +119,7 @@ void SlotGroupBehavior::CreateSlotCylinder(const std::vector<SlotIcon>* sprites,
         auto* go = engine::GameObject::create(label, drum);
         go->addComponent<engine::SpriteRenderer>();
         tiles_.emplace_back(go->addComponent<SlotSymbol>());
+        if (useDeformer) go->addComponent<IconSpriteDeformerMesh>();
     }
     offset_ = 0.0;
     base_ = 0;

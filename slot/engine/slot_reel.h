@@ -89,6 +89,7 @@ public:
     bool simulate = false;
     int simPos = 0;
     bool debugreel = false;
+    bool useDeformer = false;  // tiles bend their pictures to the drum (IconSpriteDeformerMesh)
 
     SlotGroupBehavior() = default;
     SlotGroupBehavior(const SlotGroupBehavior&) = default;

@@ -70,6 +70,7 @@ TEST_F(PlayerFormsScript, EditsTheProfilePicksAnAvatarSubmitsBankDetailsRaisesAT
     const nlohmann::json user = sandbox.user(id);
     EXPECT_EQ(user["name"], "Sandbox Star");
     EXPECT_EQ(user["email"], "star@sandbox.test");
+    EXPECT_NE(user["profile_pic"], "default.png");  // the avatar went up
     EXPECT_EQ(user["bank"]["acc_no"], "123456789012");
     EXPECT_NE(user["bank"]["passbook_img"], "");
     EXPECT_EQ(stored("name"), "Sandbox Star");

@@ -1,4 +1,4 @@
-// One frame of the default slot machine spinning: five reels of 30 tiles turning and a win effect
+// One frame of the default slot machine spinning: five reels of 30 bent tiles turning and a win effect
 // pulsing on every visible tile; reported as a share of a 60 Hz frame.
 #include <benchmark/benchmark.h>
 

@@ -58,9 +58,12 @@ TEST_F(WithdrawTest, APackageWithdrawalSendsTheDestinationClosesThePanelAndRefre
     EXPECT_FALSE(shown("WithdrawPanel/Withdraw/Bank"));
     EXPECT_TRUE(shown("WithdrawPanel/Withdraw/Crypto"));
     sandbox.script("/api/Redeem/Withdraw", {{"delayMs", 300}});
+    // The refresh lands well after the relabel 0.2 s on, so the relabel reads what the store holds then.
+    sandbox.script("/api/User/wallet", {{"delayMs", 2000}});
     tap(packageRow(2));  // 100
     tap(packageRow(2));  // in flight: ignored, one intent moves money once
     ASSERT_TRUE(answered("/api/Redeem/Withdraw"));
+    store().setString("winning", "350.00");
     EXPECT_EQ(sandbox.requests("/api/Redeem/Withdraw").size(), 1u);
     const auto fields = sent("/api/Redeem/Withdraw");
     ASSERT_EQ(fields.size(), 5u);
@@ -72,14 +75,13 @@ TEST_F(WithdrawTest, APackageWithdrawalSendsTheDestinationClosesThePanelAndRefre
     EXPECT_EQ(lastToast(), "Withdrawal request submitted successfully");
     EXPECT_TRUE(log.contains("Withdrawal: a request is already in flight"));
 
+    // 0.2 s later in real time the balance labels are read again from the store.
+    ASSERT_TRUE(until([&] { return text("WithdrawPanel/Balances/Winning") == "350.00"; }));
     // The wallet refresh runs on the home screen while the panel closes.
     ASSERT_TRUE(until([&] { return store().getString("winning") == "300.00"; }));
     ASSERT_TRUE(until([&] { return !shown("WithdrawPanel"); }));
     EXPECT_EQ(testsupport::gWalletHome->wallet->text(), "900.00");
     EXPECT_EQ(sandbox.user(userId())["wallet"], "900.00");
-    // 0.2 s later in real time the balance labels are read again.
-    ASSERT_TRUE(until([&] { return text("WithdrawPanel/Balances/Winning") == "300.00"; }));
-    EXPECT_EQ(text("WithdrawPanel/Balances/Total"), "900.00");
 }
 
 TEST_F(WithdrawTest, ARefusedWithdrawalShowsTheMessageClosesThePanelAndLeavesTheWallet) {

@@ -395,3 +395,33 @@ TEST(SlotReelTurn, AnglesOfATurn) {
 }
 
 }  // namespace
+
+#include "slot/engine/symbol_deformer.h"
+
+namespace {
+
+TEST(SymbolDeformer, GridAndSqueezeByHeight) {
+    engine::VirtualClock clock;
+    auto* reel = engine::GameObject::create("Reel");
+    auto* tile = engine::GameObject::create("Tile", reel);
+    auto* d = tile->addComponent<Spinwell::IconSpriteDeformerMesh>();
+    d->CreateMesh({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(d->Vertices().size(), 44u);
+    EXPECT_EQ(d->Triangles().size(), 180u);
+    EXPECT_EQ(d->Triangles()[0], 0);
+    EXPECT_EQ(d->Triangles()[1], 11);
+    EXPECT_EQ(d->Triangles()[2], 12);
+    // Level with the centre: unchanged. Ten units or more away: 20 % narrower, 30 % flatter.
+    d->UpdateVertexPerspectiveReel();
+    const auto& flat = d->Vertices();
+    const auto& bent = d->NewVertices();
+    EXPECT_NEAR(bent[0].x, flat[0].x * (1.0f - 0.2f * 0.05f), 1e-6f);  // 0.5 below the centre
+    tile->transform()->setLocalPosition({0.0f, 20.0f, 0.0f});
+    d->UpdateVertexPerspectiveReel();
+    for (std::size_t i = 0; i < flat.size(); ++i) {
+        EXPECT_FLOAT_EQ(bent[i].x, flat[i].x * 0.8f);
+        EXPECT_FLOAT_EQ(bent[i].y, flat[i].y * 0.7f);
+    }
+}
+
+}  // namespace
