@@ -51,10 +51,10 @@ TEST_F(GameSelectionTest, LudoGoesThroughTheSplashSceneOnceThenStraightToTheMenu
 
 TEST_F(GameSelectionTest, ASecondProfileManagerGoesAtOnce) {
     ProfileManager* first = ProfileManager::instance.get();
-    auto* second = testsupport::spawn<ProfileManager>("ProfileManager2");
+    testsupport::spawn<ProfileManager>("ProfileManager2");  // destroys itself: only its name is looked at
     clock.step();
     EXPECT_EQ(ProfileManager::instance.get(), first);
-    EXPECT_FALSE(engine::Handle<ProfileManager>(second));
+    EXPECT_EQ(engine::GameObject::find("ProfileManager2"), nullptr);
 }
 
 TEST_F(GameSelectionTest, ComingSoonOnlyShowsTheToast) {
