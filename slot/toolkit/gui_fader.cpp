@@ -180,6 +180,12 @@ void GuiFader_v2::deactivateAll() {
         if (r) r->gameObject()->setActive(false);
 }
 
+// The end of a move or scale out: the window's pieces go inactive, then the closing is reported.
+void GuiFader_v2::finishOut(const Action& completion) {
+    deactivateAll();
+    endOut(completion);
+}
+
 void GuiFader_v2::SetInitState() {
     if (initialised) fObjectR.SetInitState();
 }
@@ -302,8 +308,7 @@ void GuiFader_v2::MoveOut(float delay, float time, EaseAnim ease, Action complet
     (void)time;
     engine::RectTransform* panel = guiPanel.get();
     if (!panel) {
-        deactivateAll();
-        endOut(completion);
+        finishOut(completion);
         return;
     }
     const WindowOpions& o = Options();
@@ -321,8 +326,7 @@ void GuiFader_v2::MoveOut(float delay, float time, EaseAnim ease, Action complet
     engine::Handle<GuiFader_v2> me(this);
     movePanel(this, target, delay, o.outMoveAnim.time, ease, [me, completion = std::move(completion)] {
         if (!me) return;
-        me->deactivateAll();
-        me->endOut(completion);
+        me->finishOut(completion);
     });
 }
 
@@ -391,8 +395,7 @@ void GuiFader_v2::ScaleOut(float delay, float time, EaseAnim ease, Action comple
     (void)time;
     engine::RectTransform* panel = guiPanel.get();
     if (!panel) {
-        deactivateAll();
-        endOut(completion);
+        finishOut(completion);
         return;
     }
     const ScaleType type = Options().outScaleAnim.scaleType;
@@ -433,8 +436,7 @@ void GuiFader_v2::ScaleOut(float delay, float time, EaseAnim ease, Action comple
         })
         .AddCompleteCallBack([me, completion = std::move(completion)] {
             if (!me) return;
-            me->deactivateAll();
-            me->endOut(completion);
+            me->finishOut(completion);
         });
 }
 

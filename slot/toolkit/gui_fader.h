@@ -151,6 +151,7 @@ private:
     void endIn(const Action& completion);
     void endOut(const Action& completion);
     void deactivateAll();
+    void finishOut(const Action& completion);
     SceneObject self() { return SceneObject(gameObject()); }
 };
 
