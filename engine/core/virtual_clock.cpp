@@ -50,10 +50,15 @@ bool VirtualClock::runUntil(const std::function<bool()>& condition, float maxSec
 }
 
 bool VirtualClock::pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + timeout;
+    auto last = start;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        FrameLoop::runFrame(frame_);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return false;
+        // Each frame is as long as the real time since the previous one.
+        FrameLoop::runFrame(std::chrono::duration<float>(now - last).count());
+        last = now;
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }

@@ -16,7 +16,7 @@ namespace engine {
 //
 //   engine::VirtualClock clock;            // 1/60 s frames
 //   clock.advance(2.0f);                   // 120 frames, at once
-//   clock.pumpUntil([&] { return gotReply; });   // for replies from other threads
+//   clock.pumpUntil([&] { return gotReply; });   // for replies from other threads, in real time
 class VirtualClock {
 public:
     explicit VirtualClock(float frameSeconds = 1.0f / 60.0f);
@@ -36,7 +36,10 @@ public:
     // Steps frames until `condition` holds; false if `maxSeconds` of virtual time pass first.
     bool runUntil(const std::function<bool()>& condition, float maxSeconds = 60.0f);
     // Steps frames until `condition` holds, letting real time pass too (work on other threads:
-    // sockets, HTTP); false after `timeout` of real time.
+    // sockets, HTTP); false after `timeout` of real time. Game time follows the real time that
+    // passes meanwhile (each frame lasts the real time since the previous one; the maximum delta
+    // time still applies), so socket timers and game-time animations keep the order they have on a
+    // device. A wait on a long animation alone is quicker with step/advance/runUntil.
     bool pumpUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
 

@@ -51,8 +51,8 @@ TEST_F(Table, AWholeRoundWithAnAndarBetEndsWithTheWalletOfTheLedger) {
     EXPECT_TRUE(t.showstop->activeSelf());
     EXPECT_EQ(label(t.stoptext), "STOP BET");
 
-    ASSERT_TRUE(until([&] { return toastShown("congratulation!! You Won 97.5"); }));
-    ASSERT_TRUE(until([&] { return t.cardsRotateList.empty() && t.m_DummyObjects.empty(); }));
+    ASSERT_TRUE(untilPlayed([&] { return toastShown("congratulation!! You Won 97.5"); }));
+    ASSERT_TRUE(untilPlayed([&] { return t.cardsRotateList.empty() && t.m_DummyObjects.empty(); }));
     settle();
     EXPECT_EQ(ledgerWallet(), "347.50");
     EXPECT_EQ(store().getString("wallet"), "347.50");
@@ -228,7 +228,7 @@ TEST_F(RoundEnd, OnlyAStatusWithCardsRightAfterTheTimersOneEndsTheRound) {
         EXPECT_EQ(!t.cardsRotateList.empty(), c.deals) << c.timer << " " << c.status;
         EXPECT_EQ(label(t.timertext), c.toast ? "0" : c.timer);
         // Let the round's chain run out before the next case.
-        ASSERT_TRUE(until([&] { return t.cardsRotateList.empty(); }));
+        ASSERT_TRUE(untilPlayed([&] { return t.cardsRotateList.empty(); }));
         clock.advance(8.0f);
         settle();
     }
@@ -249,7 +249,7 @@ TEST_F(RoundEnd, TheEndedRoundKeepsItsIdAndWinnerWhenTheNextRoundArrives) {
     EXPECT_EQ(t.ABdata->game_data->front().id, "5002");
     EXPECT_EQ(t.endedRound.id, "5001");
     EXPECT_EQ(t.endedRound.winning, "1");
-    ASSERT_TRUE(until([&] { return toastShown("congratulation!! You Won 97.5"); }));
+    ASSERT_TRUE(untilPlayed([&] { return toastShown("congratulation!! You Won 97.5"); }));
     const auto fields = Sandbox::fields(sandbox.lastRequest("/api/AnderBahar/get_result"));
     EXPECT_THAT(fields, ::testing::Contains(std::pair<std::string, std::string>("game_id", "5001")));
     EXPECT_EQ(t.bahar->color(), engine::Color(1, 1, 1, 1));
@@ -337,7 +337,7 @@ TEST_F(Connection, AServerRestartMidRoundIsSurvived) {
     statusAfter({{"action", "close"}});
     timer("1");
     statusAfter({{"action", "settle"}, {"winning", "0"}, {"cards", kFiveCards}});
-    ASSERT_TRUE(until([&] { return toastShown("congratulation!! You Won 97.5") && t.andaramountint == 0; }));
+    ASSERT_TRUE(untilPlayed([&] { return toastShown("congratulation!! You Won 97.5") && t.andaramountint == 0; }));
     settle();
     EXPECT_EQ(store().getString("wallet"), ledgerWallet());
 }
@@ -373,7 +373,7 @@ TEST_F(Malformed, BadStatusesAreLoggedAndTheTableGoesOn) {
     EXPECT_TRUE(log.contains("RES_CHECK Card not found: zz"));
     ASSERT_EQ(t.cardsRotateList.size(), 1u);
     EXPECT_EQ(t.cardsRotateList[0]->gameObject()->name(), "bl2(Clone)");
-    ASSERT_TRUE(until([&] { return log.contains("neither \"0\" nor \"1\": 7"); }));
+    ASSERT_TRUE(untilPlayed([&] { return log.contains("neither \"0\" nor \"1\": 7"); }));
     // A good status afterwards is handled as usual.
     status();
     EXPECT_EQ(t.ABdata->game_data->front().id, "5001");
@@ -429,7 +429,7 @@ TEST_F(TableParts, ARoundWithMoreCardsThanSlotsDealsIntoTheSlotsItHas) {
     endRound(many);
     EXPECT_EQ(t.cardsRotateList.size(), t.endPositions.size());
     EXPECT_TRUE(log.contains("30 cards for 24 slots"));
-    ASSERT_TRUE(until([&] { return log.contains("Result Message"); }));
+    ASSERT_TRUE(untilPlayed([&] { return log.contains("Result Message"); }));
 }
 
 TEST_F(TableParts, TheStripAndThePredictionPanelShowThePastRounds) {

@@ -14,8 +14,10 @@
 #include "app/scenes/table_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/main_thread_queue.h"
 #include "engine/core/scene.h"
 #include "engine/device/toast.h"
+#include "engine/net/http/http_client.h"
 #include "engine/store/device_store.h"
 #include "foundation/api_manager.h"
 #include "foundation/audio_manager.h"
@@ -74,6 +76,26 @@ protected:
 
     engine::DeviceStore& store() { return engine::DeviceStore::instance(); }
     bool until(const std::function<bool()>& done) { return clock.pumpUntil(done, std::chrono::seconds(20)); }
+    // Frames until `done`, for waits that cross game-time animations (a deal) as well as replies:
+    // fixed frames while nothing is awaited, frames that follow real time while a request or its
+    // reply is on its way. The table's socket events come only from the test's control calls here.
+    bool untilPlayed(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto busy = [] {
+            return engine::HttpClient::shared().inFlight() > 0 || engine::MainThreadQueue::instance().pending() > 0;
+        };
+        while (!done()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) return false;
+            if (!busy()) {
+                clock.step();
+                continue;
+            }
+            clock.pumpUntil([&] { return done() || !busy(); },
+                            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now));
+        }
+        return true;
+    }
     // Frames until every request already made has been answered and handled.
     void settle() {
         until([] { return engine::detachedTaskCount() == 0; });

@@ -1,13 +1,16 @@
 // The task and routine forms of waiting for a request, driven by the frame loop alone.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/net/http/http_client.h"
+#include "engine/tween/tween.h"
 #include "tests/support/http_pump.h"
 #include "tests/support/sandbox.h"
 
@@ -143,6 +146,41 @@ TEST_F(HttpWaitTest, DroppedRequestsEndTheirWaits) {
     EXPECT_TRUE(call.isDone());
     EXPECT_TRUE(call.operation().failed());
     EXPECT_THROW(clock.run(std::move(task)), std::runtime_error);
+}
+
+// While the clock pumps for a reply, game time follows the real time that passed: a held answer
+// released after a measured pause moves game time by at least that pause and never ahead of the
+// real time (fixed 1/60 s frames would run it about 33 times faster), and a 0.25 s game-time tween
+// started meanwhile spans at least 0.25 s of real time.
+TEST_F(HttpWaitTest, WhilePumpingForAReplyGameTimeFollowsTheRealTimeThatPassed) {
+    using Clock = std::chrono::steady_clock;
+    const auto secondsSince = [](Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); };
+    sandbox.hold("plan", "/api/plan");
+    std::optional<HttpResponse> got;
+    client.send(plans(), [&](HttpResponse r) { got = std::move(r); });
+    sandbox.waitUntilArrived("plan", clock);
+    bool tweenDone = false;
+    engine::Tweens::delayedCall(0.25f, [&] { tweenDone = true; });
+    const double game0 = engine::Time::timeAsDouble();
+    const auto real0 = Clock::now();
+    constexpr double kPause = 0.1;
+    bool released = false;
+    ASSERT_TRUE(clock.pumpUntil([&] {
+        if (!released && secondsSince(real0) >= kPause) {
+            sandbox.release("plan");
+            released = true;
+        }
+        return got.has_value();
+    }));
+    const double real = secondsSince(real0);
+    const double game = engine::Time::timeAsDouble() - game0;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_GE(game, kPause - 0.002);
+    EXPECT_LE(game, real + 0.001);
+
+    ASSERT_TRUE(clock.pumpUntil([&] { return tweenDone; }));
+    EXPECT_GE(secondsSince(real0), 0.25);
+    EXPECT_GE(engine::Time::timeAsDouble() - game0, 0.25);
 }
 
 }  // namespace
