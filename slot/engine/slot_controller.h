@@ -19,6 +19,7 @@ namespace Spinwell {
 
 class SlotPlayer;
 class SlotController;
+class LinesController;
 
 enum class WinLineFlashing { All, Sequenced, None };
 
@@ -139,6 +140,8 @@ public:
     std::vector<engine::Handle<engine::GameObject>> winSymbolBehaviors;  // effect templates
     engine::Handle<SlotControls> controls;
     engine::Handle<WinController> winController;
+    // The pay-line display; its lines replace the machine's when it has any.
+    engine::Handle<LinesController> linesController;
     // Whether a popup or message is open (the window layer); none is, without one.
     std::function<bool()> hasNoPopUp;
     // Shows a message (big win, jackpot, refusal) for `seconds`; logged without one.
@@ -160,6 +163,7 @@ public:
     void AutoSpin_Click();
     void SetInputActivity(bool active);
     bool InputActive() const { return inputActive_; }
+    bool Started() const { return started_; }
     bool SlotsRunned() const { return slotsRunned_; }
     bool PlayFreeSpins() const { return playFreeSpins_; }
     bool IsFreeSpin() const { return isFreeSpin_; }
