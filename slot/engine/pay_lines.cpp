@@ -251,7 +251,9 @@ void LineBehavior::LineWinCancel() {
 }
 
 void LineBehavior::ShowWinSymbolsParticles(bool activate) {
-    for (SlotSymbol* tile : WinSymbols()) tile->ShowParticles(activate);
+    const SlotController* s = slot.get();
+    const engine::GameObject* particles = s ? s->particlesStars.get() : nullptr;
+    for (SlotSymbol* tile : WinSymbols()) tile->ShowParticles(activate, particles);
 }
 
 void LineBehavior::ButtonClickHandler(TouchPadEventArgs&) {

@@ -53,7 +53,6 @@ protected:
         bool all = false;
         bool buttons = true;
         bool renderer = true;
-        int emptyReel = -1;  // a reel given no probes
     };
 
     void build(Options o) {
@@ -71,10 +70,7 @@ protected:
             auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), root_);
             reel->transform()->setLocalPosition({(static_cast<float>(r) - 2.0f) * 3.6f, 0.0f, 0.0f});
             auto* beh = reel->addComponent<SlotGroupBehavior>();
-            if (r != o.emptyReel)
-                for (int row = 0; row < m.rows; ++row) beh->rayCasters.push_back({-1, row});
-            else
-                beh->rayCasters.clear();
+            for (int row = 0; row < m.rows; ++row) beh->rayCasters.push_back({-1, row});
             slot_->slotGroupsBeh.emplace_back(beh);
         }
         auto* lines = engine::GameObject::create("Lines", root_);
@@ -154,12 +150,18 @@ TEST_F(PayLines, EveryPossibleLineOnFiveReelsOfThreeReplacesTheSceneLines) {
 }
 
 TEST_F(PayLines, AReelWithoutProbesGivesEveryLineAnEmptyEntry) {
-    build({.all = true, .emptyReel = 2});
-    ASSERT_EQ(display_->LinesCount(), 81);
-    for (int n = 1; n <= 81; ++n) {
-        ASSERT_EQ(line(n)->rayCasters.size(), 5u);
-        EXPECT_TRUE(line(n)->rayCasters[2].Empty());
-        EXPECT_EQ(line(n)->Path().rows[2], -1);
+    build({.all = true});
+    slot_->slotGroupsBeh[2]->rayCasters.clear();
+    auto* other = engine::GameObject::create("OtherLines", root_)->addComponent<LinesController>();
+    other->slot = slot_;
+    other->createAllPossibleLines = true;
+    other->Build();
+    ASSERT_EQ(other->LinesCount(), 81);
+    for (int i = 0; i < 81; ++i) {
+        const auto* l = other->Line(i);
+        ASSERT_EQ(l->rayCasters.size(), 5u);
+        EXPECT_TRUE(l->rayCasters[2].Empty());
+        EXPECT_EQ(l->Path().rows[2], -1);
     }
 }
 
@@ -373,7 +375,7 @@ TEST(DotLineRenderer, DotsPerSegmentRoundHalfToEven) {
         {5.0f, {0.0f, 5.0f / 3.0f, 10.0f / 3.0f, 5.0f}},  // count 3.5 -> 4, steps 3
         {4.8f, {0.0f, 2.4f, 4.8f}},                       // count 3.4 -> 3, steps 2
         {1.0f, {0.0f, 1.0f}},                             // steps 1: no inner dot
-        {7.0f, {0.0f, 7.0f / 4.0f, 3.5f, 21.0f / 4.0f, 7.0f}},  // count 4.5 -> 4: halves go to even
+        {7.0f, {0.0f, 7.0f / 3.0f, 14.0f / 3.0f, 7.0f}},  // count 4.5 -> 4: halves go to even
     };
     for (const auto& c : cases) {
         const auto dots = DotLineRenderer::DotPositions({{0, 0, 0}, {c.length, 0, 0}}, 2.0f);
