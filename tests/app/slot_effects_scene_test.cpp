@@ -28,15 +28,25 @@ bool widgetListed(const std::string& what) {
     return false;
 }
 
-TEST(SlotSceneEffects, AWinShowsItsEffectsInTheWorldListing) {
+// The slot scene loaded with a wallet of `coins`.
+class SlotSceneEffects : public ::testing::Test {
+protected:
     testsupport::ScopedDeviceStore store;
-    store.store().setString("wallet", "1000000");
-    engine::VirtualClock clock(1.0f / 30.0f);
-    engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
-    engine::SceneManager::loadScene("Slot");
-    clock.step(2);
-    auto* slot = engine::findObjectOfType<SlotController>();
-    ASSERT_NE(slot, nullptr);
+    engine::VirtualClock clock{1.0f / 30.0f};
+    SlotController* slot = nullptr;
+
+    void load(const std::string& coins) {
+        store.store().setString("wallet", coins);
+        engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
+        engine::SceneManager::loadScene("Slot");
+        clock.step(2);
+        slot = engine::findObjectOfType<SlotController>();
+        ASSERT_NE(slot, nullptr);
+    }
+};
+
+TEST_F(SlotSceneEffects, AWinShowsItsEffectsInTheWorldListing) {
+    load("1000000");
     ASSERT_TRUE(slot->topJumpTarget && slot->bottomJumpTarget && slot->particlesStars);
     ASSERT_EQ(static_cast<int>(slot->Icons().size()), slot->machine.SymbolsCount());
     // The tiles show their symbols' pictures.
@@ -53,15 +63,8 @@ TEST(SlotSceneEffects, AWinShowsItsEffectsInTheWorldListing) {
     EXPECT_TRUE(shown);
 }
 
-TEST(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
-    testsupport::ScopedDeviceStore store;
-    store.store().setString("wallet", "1000");
-    engine::VirtualClock clock(1.0f / 30.0f);
-    engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
-    engine::SceneManager::loadScene("Slot");
-    clock.step(2);
-    auto* slot = engine::findObjectOfType<SlotController>();
-    ASSERT_NE(slot, nullptr);
+TEST_F(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
+    load("1000");
     auto* controls = slot->controls.get();
     EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Title \"MEGA JACKPOT\""));
     EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1000\""));

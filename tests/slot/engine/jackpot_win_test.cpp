@@ -24,6 +24,7 @@
 #include "slot/engine/slot_player.h"
 #include "slot/toolkit/coin_proc_anim.h"
 #include "slot/toolkit/gui_controller.h"
+#include "tests/slot/engine/tiny_slot.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -53,10 +54,7 @@ protected:
 
     void SetUp() override {
         store_.store().setString("wallet", "1000");
-        std::string error;
-        auto m = LoadMachineFile(std::string(QUILLNET_SOURCE_DIR) + "/app/files/Slot/tiny_machine.json", &error);
-        ASSERT_TRUE(m) << error;
-        machine_ = *m;
+        machine_ = tinyslot::tinyMachine();
         // Only the Mega, on two jackpot symbols (the tiny strips show at most two).
         machine_.jackpot.useMiniJacPot = false;
         machine_.jackpot.useMaxiJacPot = false;
@@ -69,20 +67,11 @@ protected:
         box->message = withRect(engine::GameObject::create("Message", boxRoot))->addComponent<engine::Text>();
         boxRoot->setActive(false);
 
-        auto* go = engine::GameObject::create("Slot");
-        player_ = go->addComponent<SlotPlayer>();
-        player_->useBigWinCongratulation = false;
-        controls_ = go->addComponent<SlotControls>();
-        auto* wc = go->addComponent<WinController>();
-        slot_ = go->addComponent<SlotController>();
-        slot_->machine = machine_;
-        slot_->controls = controls_;
-        slot_->winController = wc;
-        slot_->motion.mainRotTime = 1.0f;
-        for (int r = 0; r < machine_.ReelsCount(); ++r) {
-            auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), go);
-            slot_->slotGroupsBeh.emplace_back(reel->addComponent<SlotGroupBehavior>());
-        }
+        const auto parts = tinyslot::makeSlot(machine_);
+        auto* go = parts.root;
+        player_ = parts.player;
+        controls_ = parts.controls;
+        slot_ = parts.slot;
         slot_->SpinSettledEvent.Add([this](std::int64_t, std::int64_t win) { wins_.push_back(win); });
 
         auto* jackpots = engine::GameObject::create("Jackpots", go);

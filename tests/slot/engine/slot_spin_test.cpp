@@ -16,18 +16,14 @@
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_player.h"
 #include "slot/engine/statistics.h"
+#include "tests/slot/engine/tiny_slot.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
 
 using namespace Spinwell;
 
-SlotMachineData tinyMachine() {
-    std::string error;
-    auto m = LoadMachineFile(std::string(QUILLNET_SOURCE_DIR) + "/app/files/Slot/tiny_machine.json", &error);
-    EXPECT_TRUE(m) << error;
-    return m ? *m : SlotMachineData{};
-}
+using tinyslot::tinyMachine;
 
 // What a stop combination shows and wins, from the strips alone.
 struct Outcome {
@@ -74,20 +70,10 @@ protected:
 
     void build(std::int64_t coins = 1000) {
         store().setString("wallet", std::to_string(coins));
-        auto* go = engine::GameObject::create("Slot");
-        player_ = go->addComponent<SlotPlayer>();
-        player_->useBigWinCongratulation = false;
-        controls_ = go->addComponent<SlotControls>();
-        auto* wc = go->addComponent<WinController>();
-        slot_ = go->addComponent<SlotController>();
-        slot_->machine = machine_;
-        slot_->controls = controls_;
-        slot_->winController = wc;
-        slot_->motion.mainRotTime = 1.0f;
-        for (int r = 0; r < machine_.ReelsCount(); ++r) {
-            auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), go);
-            slot_->slotGroupsBeh.emplace_back(reel->addComponent<SlotGroupBehavior>());
-        }
+        const auto parts = tinyslot::makeSlot(machine_);
+        player_ = parts.player;
+        controls_ = parts.controls;
+        slot_ = parts.slot;
         slot_->SpinSettledEvent.Add([this](std::int64_t bet, std::int64_t win) {
             bets_.push_back(bet);
             wins_.push_back(win);

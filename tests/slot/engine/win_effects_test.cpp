@@ -16,6 +16,7 @@
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_player.h"
 #include "slot/engine/win_effects.h"
+#include "tests/slot/engine/tiny_slot.h"
 #include "tests/support/store_fixture.h"
 
 namespace {
@@ -40,31 +41,20 @@ protected:
 
     void SetUp() override {
         store_.store().setString("wallet", "1000");
-        std::string error;
-        auto machine = LoadMachineFile(std::string(QUILLNET_SOURCE_DIR) + "/app/files/Slot/tiny_machine.json", &error);
-        ASSERT_TRUE(machine) << error;
-        auto* go = engine::GameObject::create("Slot");
-        go->addComponent<SlotPlayer>();
-        auto* controls = go->addComponent<SlotControls>();
-        auto* wc = go->addComponent<WinController>();
-        slot_ = go->addComponent<SlotController>();
-        slot_->machine = *machine;
-        slot_->controls = controls;
-        slot_->winController = wc;
+        const auto machine = tinyslot::tinyMachine();
+        const auto parts = tinyslot::makeSlot(machine);
+        auto* go = parts.root;
+        slot_ = parts.slot;
         templates_ = engine::GameObject::create("WinEffects", go);
         templates_->setActive(false);
         // Symbols of even id blink on "spritescale" by a template of their own.
         ownTemplate_ = engine::GameObject::create("own", templates_);
         ownTemplate_->addComponent<WinSpriteBlinkBehavior>()->winTag = "spritescale_own";
-        for (std::size_t id = 0; id < machine->symbols.size(); ++id) {
+        for (std::size_t id = 0; id < machine.symbols.size(); ++id) {
             SlotIcon icon;
-            icon.iconSprite = picture(machine->symbols[id].name);
+            icon.iconSprite = picture(machine.symbols[id].name);
             if (id % 2 == 0) icon.privateWinBehaviors.emplace_back(ownTemplate_);
             slot_->slotIcons.push_back(icon);
-        }
-        for (int r = 0; r < machine->ReelsCount(); ++r) {
-            auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), go);
-            slot_->slotGroupsBeh.emplace_back(reel->addComponent<SlotGroupBehavior>());
         }
         top_ = engine::GameObject::create("TopJump", go);
         top_->transform()->setPosition({0.0f, 6.0f, 0.0f});
