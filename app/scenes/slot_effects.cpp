@@ -2,9 +2,6 @@
 
 #include "app/scenes/window_layer.h"
 #include "engine/render/text_mesh.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/widget_builders.h"
 #include "slot/engine/jackpot_win.h"
 #include "slot/engine/slot_controls.h"
 #include "slot/toolkit/coin_proc_anim.h"
@@ -67,25 +64,6 @@ engine::TextMesh* textMesh(const std::string& name, engine::GameObject* parent, 
     auto* mesh = go->addComponent<engine::TextMesh>();
     mesh->setText(text);
     return mesh;
-}
-
-// A message box shown without buttons: a dimmed background, a panel with its title, caption and message.
-WarningMessController* jackpotMessage(GuiController& gui, const std::string& name, const std::string& title) {
-    namespace w = engine::widgets;
-    auto* root = w::object(name, gui.gameObject());
-    root->getComponent<engine::RectTransform>()->setSizeDelta(kScreenSize);
-    auto* background = w::object("Background", root);
-    background->getComponent<engine::RectTransform>()->setSizeDelta(kScreenSize);
-    background->addComponent<engine::Image>()->setColor(engine::Color(0, 0, 0, 0.6f));
-    auto* panel = w::object("Panel", root);
-    panel->getComponent<engine::RectTransform>()->setSizeDelta({800.0f, 400.0f});
-    panel->addComponent<engine::Image>();
-    w::label("Title", panel, title);
-    auto* box = root->addComponent<WarningMessController>();
-    box->caption = w::label("Caption", panel);
-    box->message = w::label("Message", panel);
-    root->setActive(false);
-    return box;
 }
 
 }  // namespace
@@ -166,9 +144,9 @@ void addSlotJackpotWin(SlotControls& controls, engine::GameObject* root) {
     controls.maxiJackPotWinTemplate = celebration("MaxiJackpotWin");
     controls.megaJackPotWinTemplate = celebration("MegaJackpotWin");
     if (GuiController* gui = addWindowLayer()) {
-        controls.miniJackPotWinPuTemplate = jackpotMessage(*gui, "MiniJackpotMessage", "Mini jackpot");
-        controls.maxiJackPotWinPuTemplate = jackpotMessage(*gui, "MaxiJackpotMessage", "Maxi jackpot");
-        controls.megaJackPotWinPuTemplate = jackpotMessage(*gui, "MegaJackpotMessage", "Mega jackpot");
+        controls.miniJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MiniJackpotMessage", "MINI JACKPOT");
+        controls.maxiJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MaxiJackpotMessage", "MAXI JACKPOT");
+        controls.megaJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MegaJackpotMessage", "MEGA JACKPOT");
     }
 }
 

@@ -75,7 +75,7 @@ TEST_F(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
     EXPECT_TRUE(listed("MegaJackpotWin(Clone)/Amount(Clone) \"1350\""));
     EXPECT_FALSE(listed("text SlotMachine/JackpotDisplay/Amount "));
     EXPECT_TRUE(widgetListed("MegaJackpotMessage(Clone)/Panel/Message: \"1350\""));
-    EXPECT_TRUE(widgetListed("MegaJackpotMessage(Clone)/Panel/Title: \"Mega jackpot\""));
+    EXPECT_TRUE(widgetListed("MegaJackpotMessage(Clone)/Panel/Title: \"MEGA JACKPOT\""));
     clock.advance(1.0f);
     EXPECT_TRUE(listed("\"coin\""));
     controls->JPWinCancel();

@@ -1,31 +1,19 @@
 // The jackpot win presentation on the tiny machine: the celebration on the jackpot display (win
 // renderers, the amount held in a copy, coin bursts, flashing, teardown), the message box through
 // the window layer, and a Mega win of 1350 played through the spin flow.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
-#include "engine/core/virtual_clock.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "slot/engine/jackpot_win.h"
-#include "slot/engine/machine.h"
-#include "slot/engine/slot_controller.h"
-#include "slot/engine/slot_player.h"
 #include "slot/toolkit/coin_proc_anim.h"
 #include "slot/toolkit/gui_controller.h"
-#include "tests/slot/engine/tiny_slot.h"
-#include "tests/support/store_fixture.h"
+#include "tests/slot/engine/slot_fixture.h"
 
 namespace {
 
@@ -36,25 +24,16 @@ engine::GameObject* withRect(engine::GameObject* go) {
     return go;
 }
 
-class JackpotWin : public ::testing::Test {
+class JackpotWin : public slottest::SlotSpin {
 protected:
-    engine::VirtualClock clock_{1.0f / 30.0f};
-    testsupport::ScopedDeviceStore store_;
-    SlotMachineData machine_;
-    SlotController* slot_ = nullptr;
-    SlotControls* controls_ = nullptr;
-    SlotPlayer* player_ = nullptr;
     GuiController* gui_ = nullptr;
     JackPotController* display_ = nullptr;
     engine::TextMesh* title_ = nullptr;
     engine::TextMesh* amount_ = nullptr;
     engine::SpriteRenderer* glow_ = nullptr;
     engine::GameObject* burst_ = nullptr;
-    std::vector<std::int64_t> wins_;
 
     void SetUp() override {
-        store_.store().setString("wallet", "1000");
-        machine_ = tinyslot::tinyMachine();
         // Only the Mega, on two jackpot symbols (the tiny strips show at most two).
         machine_.jackpot.useMiniJacPot = false;
         machine_.jackpot.useMaxiJacPot = false;
@@ -67,41 +46,34 @@ protected:
         box->message = withRect(engine::GameObject::create("Message", boxRoot))->addComponent<engine::Text>();
         boxRoot->setActive(false);
 
-        const auto parts = tinyslot::makeSlot(machine_);
-        auto* go = parts.root;
-        player_ = parts.player;
-        controls_ = parts.controls;
-        slot_ = parts.slot;
-        slot_->SpinSettledEvent.Add([this](std::int64_t, std::int64_t win) { wins_.push_back(win); });
-
-        auto* jackpots = engine::GameObject::create("Jackpots", go);
-        display_ = jackpots->addComponent<JackPotController>();
-        title_ = engine::GameObject::create("Title", jackpots)->addComponent<engine::TextMesh>();
-        title_->setText("MEGA");
-        amount_ = engine::GameObject::create("Amount", jackpots)->addComponent<engine::TextMesh>();
-        amount_->transform()->setPosition({1.0f, 2.0f, 0.0f});
-        amount_->setText("1000");
-        glow_ = engine::GameObject::create("Glow", jackpots)->addComponent<engine::SpriteRenderer>();
-        glow_->setEnabled(false);
-        burst_ = engine::GameObject::create("Coins", jackpots);
-        auto* coins = burst_->addComponent<CoinProcAnim>();
-        auto* coin = engine::GameObject::create("Coin", go);
-        coin->addComponent<engine::SpriteRenderer>();
-        coin->setActive(false);
-        coins->coinTemplates.emplace_back(coin);
-        display_->jackPotTitle = title_;
-        display_->jackPotAmount = amount_;
-        display_->winRenderers.emplace_back(glow_);
-        display_->coinsFountains.emplace_back(coins);
-        auto* celebration = engine::GameObject::create("MegaWin", go);
-        celebration->addComponent<JackPotWin>();
-        celebration->setActive(false);
-
-        controls_->jackPotController = display_;
-        controls_->megaJackPotWinTemplate = celebration;
-        controls_->megaJackPotWinPuTemplate = box;
-        clock_.step();
-        controls_->SetLineBet(1);
+        build(1000, [&] {
+            auto* go = slot_->gameObject();
+            auto* jackpots = engine::GameObject::create("Jackpots", go);
+            display_ = jackpots->addComponent<JackPotController>();
+            title_ = engine::GameObject::create("Title", jackpots)->addComponent<engine::TextMesh>();
+            title_->setText("MEGA");
+            amount_ = engine::GameObject::create("Amount", jackpots)->addComponent<engine::TextMesh>();
+            amount_->transform()->setPosition({1.0f, 2.0f, 0.0f});
+            amount_->setText("1000");
+            glow_ = engine::GameObject::create("Glow", jackpots)->addComponent<engine::SpriteRenderer>();
+            glow_->setEnabled(false);
+            burst_ = engine::GameObject::create("Coins", jackpots);
+            auto* coins = burst_->addComponent<CoinProcAnim>();
+            auto* coin = engine::GameObject::create("Coin", go);
+            coin->addComponent<engine::SpriteRenderer>();
+            coin->setActive(false);
+            coins->coinTemplates.emplace_back(coin);
+            display_->jackPotTitle = title_;
+            display_->jackPotAmount = amount_;
+            display_->winRenderers.emplace_back(glow_);
+            display_->coinsFountains.emplace_back(coins);
+            auto* celebration = engine::GameObject::create("MegaWin", go);
+            celebration->addComponent<JackPotWin>();
+            celebration->setActive(false);
+            controls_->jackPotController = display_;
+            controls_->megaJackPotWinTemplate = celebration;
+            controls_->megaJackPotWinPuTemplate = box;
+        });
     }
 
     JackPotWin* celebration() const {
@@ -109,27 +81,8 @@ protected:
         return go ? go->getComponent<JackPotWin>() : nullptr;
     }
 
-    // The first stops (odometer order) that show the Mega.
     std::vector<int> megaStops() const {
-        std::vector<int> stops(machine_.reels.size(), 0);
-        const auto setup = machine_.SearchSetup();
-        for (;;) {
-            auto window = SymbolWindow::Uniform(machine_.ReelsCount(), machine_.rows);
-            for (int r = 0; r < machine_.ReelsCount(); ++r)
-                window.SetReelFromStrip(r, machine_.reels[static_cast<std::size_t>(r)], stops[static_cast<std::size_t>(r)]);
-            if (GetJackPotWin(setup.jackpot, window) == JackPotType::Mega) return stops;
-            std::size_t r = 0;
-            while (r < stops.size() && ++stops[r] == static_cast<int>(machine_.reels[r].size())) stops[r++] = 0;
-            if (r == stops.size()) break;
-        }
-        ADD_FAILURE() << "no Mega stops";
-        return stops;
-    }
-
-    void force(std::vector<int> stops) {
-        auto k = std::make_shared<std::size_t>(0);
-        slot_->Rng()->setEngineRange([stops, k](int, int) { return stops[(*k)++ % stops.size()]; });
-        clock_.step();
+        return slottest::findStops(machine_, [](const slottest::Outcome& o) { return o.jackpot == JackPotType::Mega; });
     }
 };
 
