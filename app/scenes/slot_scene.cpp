@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,14 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics2d/collider2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/widget_builders.h"
 #include "foundation/configuration.h"
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_player.h"
+#include "slot/engine/symbol_deformer.h"
 
 namespace app {
 namespace {
@@ -53,6 +57,8 @@ protected:
     void update() override { Refresh(); }
 
 private:
+    std::vector<std::uint64_t> shownChanges_;  // the reels' change counts when the rows were read
+
     static void put(const engine::Handle<engine::Text>& label, const std::string& text) {
         if (auto* l = label.get(); l && l->text() != text) l->setText(text);
     }
@@ -62,8 +68,20 @@ private:
         if (!s) return;
         auto* c = s->controls.get();
         auto* p = SlotPlayer::Instance();
-        const auto grid = s->WindowRows();
-        for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
+        // Reading the probes runs point queries over every tile: the rows are read once the reels rest
+        // after a change.
+        bool turning = false;
+        std::vector<std::uint64_t> changes;
+        for (const auto& h : s->slotGroupsBeh)
+            if (const auto* reel = h.get()) {
+                turning = turning || reel->IsTurning();
+                changes.push_back(reel->ChangeCount());
+            }
+        if (!turning && changes != shownChanges_) {
+            shownChanges_ = std::move(changes);
+            const auto grid = s->WindowRows();
+            for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
+        }
         if (p) put(balance, std::to_string(p->Coins()));
         put(lastWin, std::to_string(s->LastWin()));
         put(lastBet, std::to_string(s->LastBet()));
@@ -110,12 +128,19 @@ void buildSlotScene(engine::Scene&) {
     slot->machine = *machine;
     slot->controls = controls;
     slot->winController = wc;
+    // One reel tile: its picture bent to the drum, and the collider the probes find it by.
+    auto* tile = engine::GameObject::create("TileTemplate", root);
+    tile->addComponent<engine::SpriteRenderer>();
+    tile->addComponent<engine::BoxCollider2D>()->setSize({3.13f, 3.13f});
+    tile->addComponent<SlotSymbol>();
+    tile->addComponent<IconSpriteDeformerMesh>();
+    tile->setActive(false);
+    slot->tileTemplate = tile;
     for (int r = 0; r < machine->ReelsCount(); ++r) {
         auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), root);
         reel->transform()->setLocalPosition({(static_cast<float>(r) - 2.0f) * 3.6f, 0.0f, 0.0f});
         auto* beh = reel->addComponent<SlotGroupBehavior>();
         beh->spinStartDelay = 0.1f * static_cast<float>(r);
-        beh->useDeformer = true;
         slot->slotGroupsBeh.emplace_back(beh);
     }
     auto* templates = engine::GameObject::create("WinEffects", root);
