@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/scenes/slot_scene.h"
+#include "app/scenes/slot_effects.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -143,11 +144,7 @@ void buildSlotScene(engine::Scene&) {
         beh->spinStartDelay = 0.1f * static_cast<float>(r);
         slot->slotGroupsBeh.emplace_back(beh);
     }
-    auto* templates = engine::GameObject::create("WinEffects", root);
-    auto* effect = engine::GameObject::create("SpriteScale", templates);
-    effect->addComponent<WinSpriteScaleBehavior>()->winTag = "spritescale";
-    templates->setActive(false);
-    slot->winSymbolBehaviors.emplace_back(effect);
+    addSlotWinEffects(*slot, root);
 
     auto* view = canvas->addComponent<SlotSceneView>();
     view->slot = slot;

@@ -13,55 +13,6 @@
 
 namespace Spinwell {
 
-// ---- win effects ----
-
-int WinSymbolBehavior::AddSortingOrder = 0;
-
-int WinSymbolBehavior::GetNextAddSortingOrder() {
-    AddSortingOrder = AddSortingOrder <= 99 ? AddSortingOrder + 1 : 0;
-    return AddSortingOrder;
-}
-
-void WinSymbolBehavior::start() {
-    symbol_ = getComponentInParent<SlotSymbol>(true);
-    PlayWin();
-}
-
-void WinSpriteScaleBehavior::PlayWin() {
-    auto* tile = symbol_.get();
-    if (!tile) return;
-    localScale_ = tile->transform()->localScale();
-    count = std::max(1, count);
-    time_ = 0.0f;
-    playing_ = true;
-}
-
-void WinSpriteScaleBehavior::Cancel() {
-    if (!playing_) return;
-    playing_ = false;
-    if (auto* tile = symbol_.get()) tile->transform()->setLocalScale(localScale_);
-}
-
-void WinSpriteScaleBehavior::update() {
-    if (!playing_) return;
-    auto* tile = symbol_.get();
-    if (!tile) {
-        playing_ = false;
-        return;
-    }
-    time_ += engine::Time::deltaTime();
-    constexpr float half = 0.15f;
-    if (time_ >= 2.0f * half * static_cast<float>(count)) {
-        Cancel();
-        return;
-    }
-    const float x = localScale_.x;
-    const float t = std::fmod(time_, 2.0f * half);
-    const auto ease = SimpleTween::SimpleTweenObject::EaseInSine;
-    const float v = t < half ? x + ease(t, 0.1f * x, half) : 1.1f * x - ease(t - half, 0.1f * x, half);
-    tile->transform()->setLocalScale({v, v, 1.0f});
-}
-
 // ---- win controller ----
 
 void WinController::Init(WinSearchSetup setup, std::vector<LinePath> lines) {
@@ -97,7 +48,7 @@ SlotSymbol* WinController::TileAt(SymbolCell cell) const {
 void WinController::WinEffectsShow(bool showSymbolParticles) {
     const auto each = [&](const std::vector<SymbolCell>& cells) {
         for (const auto& c : cells)
-            if (auto* t = TileAt(c)) t->ShowParticles(showSymbolParticles);
+            if (auto* t = TileAt(c)) t->ShowParticles(showSymbolParticles, particlesTemplate.get());
     };
     for (const auto& w : search_.LineWins())
         if (w) each(w->Symbols());
@@ -194,20 +145,15 @@ engine::Handle<SlotController> g_current;
 SlotController* SlotController::CurrentSlot() { return g_current.get(); }
 
 const engine::GameObject* SlotController::GetWinTemplate(const std::string& tag) const {
-    for (const auto& h : winSymbolBehaviors) {
-        const auto* g = h.get();
-        if (!g) continue;
-        const auto* b = g->getComponent<WinSymbolBehavior>();
-        if (b && b->WinTag().find(tag) != std::string::npos) return g;
-    }
-    return nullptr;
+    return FindWinTemplate(winSymbolBehaviors, tag);
 }
 
 void SlotController::start() {
     std::vector<ReelData> data;
     icons_.clear();
-    for (const auto& s : machine.symbols) {
-        SlotIcon icon;
+    for (std::size_t i = 0; i < machine.symbols.size(); ++i) {
+        const auto& s = machine.symbols[i];
+        SlotIcon icon = i < slotIcons.size() ? slotIcons[i] : SlotIcon{};
         icon.name = s.name;
         icon.useWildSubstitute = s.wildSubstitute;
         icons_.push_back(std::move(icon));
@@ -221,7 +167,10 @@ void SlotController::start() {
         data.emplace_back(reel->symbOrder);
         reel->CreateSlotCylinder(&icons_, slotTilesCount, tileTemplate.get());
     }
-    if (auto* wc = winController.get()) wc->Init(machine.SearchSetup(), machine.lines);
+    if (auto* wc = winController.get()) {
+        wc->Init(machine.SearchSetup(), machine.lines);
+        wc->particlesTemplate = particlesStars;
+    }
     if (auto* c = controls.get()) {
         c->linesCount = std::max(1, static_cast<int>(machine.lines.size()));
         c->miniStart = machine.miniStart;

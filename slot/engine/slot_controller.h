@@ -13,6 +13,7 @@
 #include "slot/engine/rng.h"
 #include "slot/engine/slot_controls.h"
 #include "slot/engine/slot_reel.h"
+#include "slot/engine/win_effects.h"
 #include "slot/engine/win_search.h"
 
 namespace Spinwell {
@@ -22,47 +23,6 @@ class SlotController;
 
 enum class WinLineFlashing { All, Sequenced, None };
 
-// Base of the win effects a tile copies from a template while its win is shown.
-class WinSymbolBehavior : public engine::Component {
-public:
-    std::string winTag;
-    const std::string& WinTag() const { return winTag; }
-    SlotSymbol* Symbol() const { return symbol_.get(); }
-    // 1, 2, … 100, 0, 1, … over the whole program: later effects draw above earlier ones.
-    static int GetNextAddSortingOrder();
-    static int AddSortingOrder;
-
-    WinSymbolBehavior() = default;
-    WinSymbolBehavior(const WinSymbolBehavior&) = default;
-
-protected:
-    void start() override;
-    void onDestroy() override { Cancel(); }
-    virtual void PlayWin() {}
-    virtual void Cancel() {}
-
-    engine::Handle<SlotSymbol> symbol_;
-};
-
-// Pulses the tile's scale `count` times (0.15 s up to 1.1 and 0.15 s back) and restores it.
-class WinSpriteScaleBehavior : public WinSymbolBehavior {
-public:
-    int count = 3;
-    WinSpriteScaleBehavior() = default;
-    WinSpriteScaleBehavior(const WinSpriteScaleBehavior&) = default;
-    bool Playing() const { return playing_; }
-
-protected:
-    void PlayWin() override;
-    void Cancel() override;
-    void update() override;
-
-private:
-    engine::Vector3 localScale_ = engine::Vector3::one();
-    float time_ = 0.0f;
-    bool playing_ = false;
-};
-
 // Between the reels and the search: fills the window from the probes, searches the selected lines,
 // maps each winning cell back to its tile, and runs the win show.
 class WinController : public engine::Component {
@@ -70,6 +30,7 @@ public:
     std::string winTag = "spritescale";
     float lineWinShowTime = 5.0f;
     WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
+    engine::Handle<engine::GameObject> particlesTemplate;  // the slot's, copied at its start
 
     WinController() = default;
     WinController(const WinController&) = default;
@@ -138,6 +99,10 @@ public:
     bool debugPredictSymbols = false;
     std::vector<engine::Handle<SlotGroupBehavior>> slotGroupsBeh;
     std::vector<engine::Handle<engine::GameObject>> winSymbolBehaviors;  // effect templates
+    // The symbols' pictures and own effect templates, by symbol id (names come from the machine).
+    std::vector<SlotIcon> slotIcons;
+    engine::Handle<engine::GameObject> particlesStars;  // particle template of the win symbols
+    engine::Handle<engine::Transform> topJumpTarget, bottomJumpTarget;
     engine::Handle<SlotControls> controls;
     engine::Handle<WinController> winController;
     // Whether a popup or message is open (the window layer); none is, without one.
@@ -171,6 +136,7 @@ public:
     const engine::GameObject* GetWinTemplate(const std::string& tag) const;
     void IncreaseJackPots();
     RNG* Rng() { return rng_ ? &*rng_ : nullptr; }
+    const std::vector<SlotIcon>& Icons() const { return icons_; }
     // The symbol window the probes show, as symbol names: one line per row, top row first.
     std::vector<std::string> WindowRows() const;
 

@@ -57,12 +57,16 @@ void SlotSymbol::SetIcon(bool blur) {
 
 void SlotSymbol::ShowWinTemplate(const std::string& tag) {
     DestroyWinObject();
-    auto* slot = getComponentInParent<SlotController>(true);
-    const engine::GameObject* templ = slot ? slot->GetWinTemplate(tag) : nullptr;
+    const engine::GameObject* templ = icon_ ? icon_->GetWinTemplate(tag) : nullptr;
+    if (!templ) {
+        auto* slot = getComponentInParent<SlotController>(true);
+        templ = slot ? slot->GetWinTemplate(tag) : nullptr;
+    }
     if (!templ) return;
     auto* copy = engine::instantiate(templ, transform(), false);
     if (!copy) return;
     copy->transform()->setLocalPosition({});
+    copy->transform()->setLocalRotation(engine::Quaternion::identity());
     copy->transform()->setLocalScale(engine::Vector3::one());
     copy->setActive(true);
     wsb_ = copy;
@@ -74,10 +78,13 @@ void SlotSymbol::DestroyWinObject() {
     wsb_ = nullptr;
 }
 
-void SlotSymbol::ShowParticles(bool on) {
-    if (on && !particles_) {
-        auto* p = engine::GameObject::create("Particles", transform()->parent());
-        p->transform()->setPosition(transform()->position());
+void SlotSymbol::ShowParticles(bool on, const engine::GameObject* particlesTemplate) {
+    if (on && !particles_ && particlesTemplate) {
+        auto* p = engine::instantiate(particlesTemplate, transform()->position(), transform()->rotation(),
+                                      transform()->parent());
+        if (!p) return;
+        p->transform()->setLocalScale(transform()->localScale());
+        p->setActive(true);
         particles_ = p;
     } else if (!on) {
         if (auto* p = particles_.get()) engine::destroy(p);
@@ -90,6 +97,16 @@ engine::Renderer* SlotSymbol::symbolRenderer() const {
     if (auto* sr = getComponent<engine::SpriteRenderer>()) return sr;
     if (getComponent<IconSpriteDeformerMesh>()) return getComponent<engine::MeshRenderer>();
     return nullptr;
+}
+
+int SlotSymbol::GetSortingOrder() const {
+    const auto* r = symbolRenderer();
+    return r ? r->sortingOrder() : defaultSortingOrder;
+}
+
+int SlotSymbol::GetSortingLayerID() const {
+    const auto* r = symbolRenderer();
+    return r ? r->sortingLayerID() : defaultSortingLayerID;
 }
 
 void SlotSymbol::HideSymbol() {

@@ -23,7 +23,11 @@ struct SlotIcon {
     engine::SpriteRef iconSprite;
     engine::SpriteRef iconBlur;
     bool useWildSubstitute = true;
+    // Win-effect templates of this symbol only; they come before the slot's.
+    std::vector<engine::Handle<engine::GameObject>> privateWinBehaviors;
     const std::string& Name() const { return name; }
+    // The first own template whose effect tag contains `tag`, or nothing.
+    const engine::GameObject* GetWinTemplate(const std::string& tag) const;
 };
 
 // One tile of a drum. Shows one symbol; win effects are kept as its child object.
@@ -42,16 +46,18 @@ public:
     engine::Vector3 pos, oldPos;  // world positions of this and the last frame
     float speed = 0.0f;           // world units per second, measured every frame
 
-    // The win effect for `tag` (the symbol's own is not kept separately: the slot's list is used).
+    // The win effect for `tag`: the symbol's own template, else the slot's.
     void ShowWinTemplate(const std::string& tag);
     void DestroyWinObject();
     bool HasWinObject() const { return static_cast<bool>(wsb_); }
-    void ShowParticles(bool on);
+    engine::GameObject* WinObject() const { return wsb_.get(); }
+    // On: a copy of the template beside the tile (nothing without one); off: the copy goes.
+    void ShowParticles(bool on, const engine::GameObject* particlesTemplate);
     bool HasParticles() const { return static_cast<bool>(particles_); }
     void HideSymbol();
     void ShowSymbol();
-    int GetSortingOrder() const { return defaultSortingOrder; }
-    int GetSortingLayerID() const { return defaultSortingLayerID; }
+    int GetSortingOrder() const;
+    int GetSortingLayerID() const;
 
 protected:
     void start() override;

@@ -182,6 +182,7 @@ private:
 };
 
 struct TouchManager {
+    // Handheld: the front-end stands in for the phone (the Android platform); a desktop is not.
     static bool IsMobileDevice();
 };
 

@@ -15,6 +15,7 @@ const {State} = require('./lib/state');
 const backend = require('./lib/backend');
 const {Scripts, hasOwnBody} = require('./lib/scripts');
 const {RequestLog} = require('./lib/request-log');
+const {Gates} = require('./lib/gates');
 const {makeControl, PREFIX} = require('./lib/control');
 const table = require('./table');
 
@@ -205,7 +206,8 @@ function main() {
   const state = new State(seed);
   const log = new RequestLog();
   const scripts = new Scripts();
-  const ctx = {state, log, scripts, options};
+  const gates = new Gates();
+  const ctx = {state, log, scripts, gates, options};
   const control = makeControl(ctx);
 
   const onRequest = async (req, res) => {
@@ -234,19 +236,20 @@ function main() {
     record.scripted = !!script;
     const finish = () => {
       if (script && script.drop) {
-        record.answered = 'dropped';
+        log.answer(record, 'dropped');
         if (isHttp2 && req.stream) req.stream.close(http2.constants.NGHTTP2_CANCEL);
         else req.socket.destroy();
         return;
       }
       let answer = script && hasOwnBody(script) ? scriptedAnswer(script) : usualAnswer(ctx, req, pathName, body);
       if (script) answer = applyScript(answer, script);
-      record.answered = answer.status;
+      log.answer(record, answer.status);
       writeAnswer(req, res, answer, isHttp2);
     };
     const delay = script ? Number(script.delayMs || 0) : 0;
-    if (delay > 0) setTimeout(finish, delay);
-    else finish();
+    const go = () => (delay > 0 ? setTimeout(finish, delay) : finish());
+    if (script && script.hold !== undefined) gates.hold(String(script.hold), record, go);
+    else go();
   };
 
   const tls = loadCerts(options);

@@ -78,13 +78,15 @@ TEST_F(AuthTest, ASuccessfulLoginStoresSixKeysSavesThemAndThenOpensTheLobby) {
 }
 
 TEST_F(AuthTest, TheLobbyIsAskedForOnlyAfterTheCachedProfileRefreshHasFinished) {
-    sandbox.script("/api/User/profile", {{"delayMs", 1500}});
+    sandbox.hold("profile", "/api/User/profile");
     fillLogin(mobile, password, true);
     auth().OnClickLogIn();
     ASSERT_TRUE(requestsMade("/api/User/profile", 1));
+    sandbox.waitUntilArrived("profile", clock);
     clock.step(5);
     EXPECT_FALSE(SceneLoader::Instance->loading);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "LoginRegister");
+    sandbox.release("profile");
     ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneBuildIndex() == 2; }));
     const json profile = sandbox.requests("/api/User/profile").at(0);
     EXPECT_THAT(Sandbox::fields(profile), ElementsAre(Field{"fcm", ""}, Field{"app_version", "1"},
@@ -122,10 +124,15 @@ TEST_F(AuthTest, ALoginWhoseOwnRefreshAnswersFourElevenStaysOnTheLoginScreenWith
 }
 
 TEST_F(AuthTest, ASecondTapWhileTheLoginOrGuestRequestIsOpenIsIgnored) {
-    sandbox.script("/api/User/login", {{"delayMs", 300}});
+    sandbox.hold("login", "/api/User/login");
     fillLogin(mobile, password, true);
     auth().OnClickLogIn();
     auth().OnClickLogIn();
+    sandbox.waitUntilArrived("login", clock);
+    auth().OnClickLogIn();
+    clock.step(3);
+    EXPECT_EQ(sandbox.requests("/api/User/login").size(), 1u);
+    sandbox.release("login");
     ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneBuildIndex() == 2; }));
     settle();
     EXPECT_EQ(sandbox.requests("/api/User/login").size(), 1u);
@@ -133,9 +140,14 @@ TEST_F(AuthTest, ASecondTapWhileTheLoginOrGuestRequestIsOpenIsIgnored) {
     EXPECT_TRUE(toasts().empty());
 
     AuthManager& again = *openLogin().auth;
-    sandbox.script("/api/user/guest_register", {{"delayMs", 300}});
+    sandbox.hold("guest", "/api/user/guest_register");
     again.OnClickGuest();
     again.OnClickGuest();
+    sandbox.waitUntilArrived("guest", clock);
+    again.OnClickGuest();
+    clock.step(3);
+    EXPECT_EQ(sandbox.requests("/api/user/guest_register").size(), 1u);
+    sandbox.release("guest");
     ASSERT_TRUE(until([&] { return engine::SceneManager::activeSceneBuildIndex() == 2; }));
     settle();
     EXPECT_EQ(sandbox.requests("/api/user/guest_register").size(), 1u);

@@ -123,11 +123,17 @@ TEST_F(DailyRewardsTest, AFailedRequestShowsNothing) {
 TEST_F(DailyRewardsTest, CollectShowsTheMessageRefreshesTheWalletOnceAndClosesThePopup) {
     auto& lobby = openWith(bonusReply(7, 0, "0"));
     ASSERT_TRUE(popupOpen());
-    sandbox.script("/api/User/collect_welcome_bonus", {{"delayMs", 300}});
+    sandbox.hold("collect", "/api/User/collect_welcome_bonus");
     lobby.rewards->Collect();
     EXPECT_TRUE(lobby.rewards->collecting());
     // A second tap while the first is on its way is ignored.
     lobby.rewards->Collect();
+    sandbox.waitUntilArrived("collect", clock);
+    lobby.rewards->Collect();
+    clock.step(3);
+    EXPECT_TRUE(lobby.rewards->collecting());
+    EXPECT_TRUE(toasts().empty());
+    sandbox.release("collect");
     ASSERT_TRUE(until([&] { return !toasts().empty(); }));
     ASSERT_TRUE(requestsMade("/api/User/wallet", 1));
     settle();

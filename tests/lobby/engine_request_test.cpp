@@ -99,14 +99,17 @@ TEST_F(EngineRequestTest, AnyStatusBelowFourHundredIsAnAnswerAndItsCodeDecides) 
 }
 
 TEST_F(EngineRequestTest, ARoutineWhoseObjectGoesRunsNoCallback) {
-    sandbox.script(kPath, {{"delayMs", 400}, {"json", {{"wallet", "1.00"}, {"code", 200}}}});
+    sandbox.hold("wallet", kPath, {{"json", {{"wallet", "1.00"}, {"code", 200}}}});
     auto state = std::make_shared<EngineRequestState>();
     auto r = request({{"user_id", userId()}});
     r.state = state;
     runner->startRoutine(RunEngineRequest(std::move(r)));
     engine::destroy(runner->gameObject());
     ASSERT_TRUE(requestsMade(kPath, 1));
-    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(900));
+    sandbox.waitUntilArrived("wallet", clock);
+    sandbox.release("wallet");
+    sandbox.waitUntilAnswered("wallet", clock);
+    ASSERT_TRUE(landed());
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(state->step, EngineRequestState::Step::Waiting);
 }

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/main_thread_queue.h"
 #include "engine/core/scene.h"
 #include "engine/core/virtual_clock.h"
 #include "engine/device/toast.h"
+#include "engine/net/http/http_client.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/widget_builders.h"
 #include "foundation/api_manager.h"
@@ -188,6 +190,15 @@ protected:
     // Frames until the sandbox has recorded `count` requests to `path` and every reply is handled.
     bool requestsMade(const std::string& path, std::size_t count) {
         return until([&] { return sandbox.requests(path).size() >= count; });
+    }
+    // Frames until no request is in flight and every reply is handled (also replies nothing waits for).
+    bool landed() {
+        const bool ok = until([] {
+            return engine::HttpClient::shared().inFlight() == 0 && engine::MainThreadQueue::instance().pending() == 0 &&
+                   engine::detachedTaskCount() == 0;
+        });
+        clock.step(3);
+        return ok;
     }
     // A few more frames so the replies of requests already made are handled.
     void settle() {

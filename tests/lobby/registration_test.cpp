@@ -200,10 +200,16 @@ TEST_F(RegistrationTest, ASecondSubmitWhileItsRequestIsOpenIsIgnored) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const json refusal = {{"message", "Not now"}, {"code", 400}};
-        sandbox.scriptAnswers(c.path, json::array({{{"json", refusal}, {"delayMs", 300}}, {{"json", refusal}}}));
+        sandbox.hold(c.path, c.path, {{"json", refusal}});
+        sandbox.script(c.path, {{"json", refusal}});
         c.submit();
         c.submit();
         ASSERT_TRUE(requestsMade(c.path, 1));
+        sandbox.waitUntilArrived(c.path, clock);
+        c.submit();
+        clock.step(3);
+        EXPECT_EQ(sandbox.requests(c.path).size(), 1u);
+        sandbox.release(c.path);
         settle();
         EXPECT_EQ(sandbox.requests(c.path).size(), 1u);
         // Once answered, the next submit goes out.

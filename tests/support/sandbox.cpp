@@ -9,10 +9,17 @@
 #include <random>
 #include <stdexcept>
 
+#include "engine/core/virtual_clock.h"
+#include "engine/net/http/http_client.h"
+#include "tests/support/http_pump.h"
+
 namespace testsupport {
 namespace {
 
 constexpr std::string_view kSourceDir = QUILLNET_SOURCE_DIR;
+
+// Only a stuck test reaches it: every wait ends on an event.
+constexpr std::chrono::milliseconds kGateBound = std::chrono::seconds(30);
 
 std::string certsDir() { return std::string(kSourceDir) + "/testing/certs"; }
 
@@ -130,6 +137,52 @@ nlohmann::json Sandbox::seedUser(const nlohmann::json& fields) const { return co
 
 nlohmann::json Sandbox::user(std::string_view id) const {
     return control("GET", "user?id=" + httplib::detail::encode_query_param(std::string(id)));
+}
+
+void Sandbox::hold(std::string_view gate, std::string_view path, nlohmann::json answer, std::string_view method) const {
+    if (answer.is_null()) answer = nlohmann::json::object();
+    answer["hold"] = std::string(gate);
+    script(path, answer, method);
+}
+
+void Sandbox::release(std::string_view gate) const { control("POST", "release", {{"gate", std::string(gate)}}); }
+
+nlohmann::json Sandbox::gate(std::string_view gate) const {
+    return control("GET", "gates?name=" + httplib::detail::encode_query_param(std::string(gate)));
+}
+
+nlohmann::json Sandbox::waitAtGate(std::string_view name, bool answered, const Pump& pumpUntil) const {
+    nlohmann::json state;
+    const auto reached = [&] {
+        state = gate(name);
+        const auto& requests = state.at("requests");
+        if (requests.empty()) return false;
+        if (!answered) return true;
+        for (const auto& r : requests)
+            if (r.at("answered").is_null()) return false;
+        return true;
+    };
+    if (!pumpUntil(reached, kGateBound)) {
+        throw std::runtime_error("sandbox: gate " + std::string(name) + ": no request " +
+                                 (answered ? "answered" : "arrived") + " within the test's bound: " + state.dump());
+    }
+    const auto seq = state.at("requests").back().at("seq").get<long long>();
+    for (const auto& r : control("GET", "requests?since=" + std::to_string(seq - 1)))
+        if (r.at("seq").get<long long>() == seq) return r;
+    throw std::runtime_error("sandbox: gate " + std::string(name) + ": its request left the log");
+}
+
+nlohmann::json Sandbox::waitUntilArrived(std::string_view gate, engine::VirtualClock& clock) const {
+    return waitAtGate(gate, false, [&](const auto& c, auto bound) { return clock.pumpUntil(c, bound); });
+}
+nlohmann::json Sandbox::waitUntilArrived(std::string_view gate, engine::HttpClient& client) const {
+    return waitAtGate(gate, false, [&](const auto& c, auto bound) { return pumpUntil(client, c, bound); });
+}
+nlohmann::json Sandbox::waitUntilAnswered(std::string_view gate, engine::VirtualClock& clock) const {
+    return waitAtGate(gate, true, [&](const auto& c, auto bound) { return clock.pumpUntil(c, bound); });
+}
+nlohmann::json Sandbox::waitUntilAnswered(std::string_view gate, engine::HttpClient& client) const {
+    return waitAtGate(gate, true, [&](const auto& c, auto bound) { return pumpUntil(client, c, bound); });
 }
 
 std::vector<std::pair<std::string, std::string>> Sandbox::fields(const nlohmann::json& record) {

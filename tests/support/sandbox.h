@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,6 +11,11 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+
+namespace engine {
+class HttpClient;
+class VirtualClock;
+}  // namespace engine
 
 namespace testsupport {
 
@@ -64,6 +71,23 @@ public:
     // The sandbox's view of one user (balances, token, rows).
     nlohmann::json user(std::string_view id) const;
 
+    // Held answers. The next request to path gets `answer` (as script() would) but waits in the
+    // sandbox at `gate` until release(gate): "nothing yet" is certain while it is held, and the test
+    // picks the order answers go out in. Scripting a held answer closes its gate anew.
+    void hold(std::string_view gate, std::string_view path, nlohmann::json answer = nlohmann::json::object(),
+              std::string_view method = {}) const;
+    // Lets the requests held at `gate` be answered (and later ones through at once).
+    void release(std::string_view gate) const;
+    // The gate's state: {name, released, held, requests: [{seq, path, held, answered, answerSeq}]}.
+    nlohmann::json gate(std::string_view gate) const;
+    // Runs the engine (frames of the virtual clock, or pumps of the client) until a request has
+    // arrived at `gate`, or until every request that arrived there has been answered; returns the
+    // gate's newest request record. The real-time bound only stops a stuck test: it throws.
+    nlohmann::json waitUntilArrived(std::string_view gate, engine::VirtualClock& clock) const;
+    nlohmann::json waitUntilArrived(std::string_view gate, engine::HttpClient& client) const;
+    nlohmann::json waitUntilAnswered(std::string_view gate, engine::VirtualClock& clock) const;
+    nlohmann::json waitUntilAnswered(std::string_view gate, engine::HttpClient& client) const;
+
     // The fields of a recorded request, in wire order.
     static std::vector<std::pair<std::string, std::string>> fields(const nlohmann::json& record);
     // A header of a recorded request (any case), or "" when it is absent.
@@ -71,6 +95,9 @@ public:
 
 private:
     struct Control;
+    // pumpUntil(condition, bound): runs the engine until condition holds; false when the bound passed.
+    using Pump = std::function<bool(const std::function<bool()>&, std::chrono::milliseconds)>;
+    nlohmann::json waitAtGate(std::string_view gate, bool answered, const Pump& pumpUntil) const;
     SandboxOptions options_;
     std::string controlSecret_;
     std::unique_ptr<ChildProcess> process_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/main_thread_queue.h"
 #include "engine/net/http/http_client.h"
 #include "tests/support/http_pump.h"
 #include "tests/support/sandbox.h"
@@ -258,6 +259,60 @@ TEST_F(SandboxBackendTest, ControlApiScriptsRecordsAndResets) {
     HttpResponse refused = testsupport::fetch(
         client, HttpRequest::get(sandbox.url("/__sandbox/requests")).setHeader("X-Sandbox-Secret", "guess"));
     EXPECT_EQ(refused.status, 403);
+}
+
+// Held answers wait at their gates until released, in the order the test picks; the log shows the
+// request held, then answered with its place among the answers.
+TEST_F(SandboxBackendTest, HeldAnswersWaitAtTheirGatesUntilReleased) {
+    sandbox.hold("first", "/api/a", {{"body", "one"}});
+    sandbox.hold("second", "/api/b", {{"body", "two"}, {"status", 201}});
+    std::vector<std::string> got;
+    for (const char* path : {"/api/a", "/api/b"}) {
+        client.send(HttpRequest::formPost(sandbox.url(path)).setHeader("Token", sandbox.token()),
+                    [&got](HttpResponse r) { got.push_back(r.body); });
+    }
+    const json a = sandbox.waitUntilArrived("first", client);
+    const json b = sandbox.waitUntilArrived("second", client);
+    EXPECT_EQ(a["gate"], "first");
+    EXPECT_TRUE(a["held"].get<bool>());
+    EXPECT_TRUE(a["answered"].is_null());
+    EXPECT_TRUE(b["held"].get<bool>());
+    // Held: nothing comes however long the client pumps.
+    for (int i = 0; i < 20; ++i) client.pump(5);
+    engine::MainThreadQueue::instance().drain();
+    EXPECT_TRUE(got.empty());
+    EXPECT_EQ(client.inFlight(), 2u);
+
+    sandbox.release("second");
+    const json answeredB = sandbox.waitUntilAnswered("second", client);
+    EXPECT_FALSE(answeredB["held"].get<bool>());
+    EXPECT_EQ(answeredB["answered"], 201);
+    ASSERT_TRUE(testsupport::pumpUntil(client, [&] { return got.size() == 1; }));
+    EXPECT_EQ(got[0], "two");
+    EXPECT_TRUE(sandbox.gate("first")["requests"][0]["held"].get<bool>());
+
+    sandbox.release("first");
+    const json answeredA = sandbox.waitUntilAnswered("first", client);
+    ASSERT_TRUE(testsupport::pumpUntil(client, [&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1], "one");
+    EXPECT_GT(answeredA["answerSeq"].get<int>(), answeredB["answerSeq"].get<int>());
+
+    // Released before its request comes, a gate lets it through at once; scripting the name again closes it.
+    sandbox.hold("early", "/api/c", {{"body", "three"}});
+    sandbox.release("early");
+    EXPECT_EQ(send(HttpRequest::formPost(sandbox.url("/api/c"))).body, "three");
+    sandbox.hold("early", "/api/c", {{"body", "four"}});
+    EXPECT_FALSE(sandbox.gate("early")["released"].get<bool>());
+    // A gate that holds a request cannot be scripted anew; a bad gate name is refused.
+    client.send(HttpRequest::formPost(sandbox.url("/api/c")).setHeader("Token", sandbox.token()),
+                [&got](HttpResponse r) { got.push_back(r.body); });
+    sandbox.waitUntilArrived("early", client);
+    EXPECT_THROW(sandbox.hold("early", "/api/c"), std::runtime_error);
+    EXPECT_THROW(sandbox.script("/api/c", {{"hold", 5}}), std::runtime_error);
+    // A reset lets held requests go, so no connection hangs.
+    sandbox.reset();
+    ASSERT_TRUE(testsupport::pumpUntil(client, [&] { return got.size() == 3; }));
+    EXPECT_EQ(got[2], "four");
 }
 
 // The wallet's ledger: each deposit and withdrawal moves the next wallet fetch, and the statement's

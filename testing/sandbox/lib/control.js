@@ -28,7 +28,7 @@ function userView(state, user) {
 }
 
 function makeControl(ctx) {
-  const {state, log, scripts, options} = ctx;
+  const {state, log, scripts, gates, options} = ctx;
   const secret = options.controlSecret || '';
 
   const routes = {
@@ -40,17 +40,29 @@ function makeControl(ctx) {
     'POST script': (q, b) => {
       if (typeof b.path !== 'string' || !b.path.startsWith('/')) throw new Error('script needs a path starting with /');
       const answers = Array.isArray(b.answers) ? b.answers : [b.answer ?? {}];
+      for (const a of answers) {
+        if (a.hold !== undefined && (typeof a.hold !== 'string' || a.hold === '')) throw new Error('hold names a gate');
+      }
+      for (const a of answers) if (a.hold !== undefined) gates.arm(a.hold);
       return {ok: true, queued: scripts.add(b.path, b.method, answers)};
     },
     'GET script': () => scripts.pending(),
     'DELETE script': () => {
       scripts.clear();
+      gates.clear();
       return {ok: true};
     },
+    // {gate}: the requests held there are answered, and later ones go through at once.
+    'POST release': (q, b) => {
+      if (typeof b.gate !== 'string' || b.gate === '') throw new Error('release needs a gate');
+      return gates.release(b.gate);
+    },
+    'GET gates': (q) => gates.query(q.get('name')),
     'POST reset': () => {
       state.reset();
       log.clear();
       scripts.clear();
+      gates.clear();
       return {ok: true};
     },
     'GET state': () => ({users: state.users.map((u) => userView(state, u)), round: state.table.round,

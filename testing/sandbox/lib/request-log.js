@@ -8,6 +8,7 @@ class RequestLog {
   constructor() {
     this.records = [];
     this.seq = 0;
+    this.answers = 0;
   }
 
   add(req, path, query, raw, body) {
@@ -30,11 +31,20 @@ class RequestLog {
       bodyBytes: raw.length,
       body: raw.toString('utf8'),
       scripted: false,
+      gate: null,
+      held: false,
       answered: null,
+      answerSeq: null,
     };
     this.records.push(record);
     if (this.records.length > MAX_RECORDS) this.records.shift();
     return record;
+  }
+
+  // The status (or "dropped") a request was answered with, and its place among the answers.
+  answer(record, status) {
+    record.answered = status;
+    record.answerSeq = ++this.answers;
   }
 
   query({path, method, since} = {}) {

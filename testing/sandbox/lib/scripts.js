@@ -12,6 +12,7 @@
 //   contentType  Content-Type of the body
 //   headers      extra response headers
 //   delayMs      wait this long before answering (the usual answer is made after the wait)
+//   hold         a gate name: wait until the test releases that gate (see gates.js), then any delay
 //   malformed    cut the body in half, so JSON no longer parses
 //   drop         close the connection without answering
 //   times        how many requests this answer serves (default 1; -1 for every request until reset)

@@ -389,10 +389,9 @@ TEST_F(HttpClientTest, CompletionsRunOnlyFromTheMainThreadQueue) {
 TEST_F(HttpClientTest, ManyRequestsInFlightEachGetTheirOwnAnswer) {
     // Later requests answer first: completion order follows the answers, each with its own body.
     constexpr int kCount = 12;
-    for (int i = 0; i < kCount; ++i) {
-        sandbox.script("/api/item/" + std::to_string(i),
-                       {{"body", "answer " + std::to_string(i)}, {"delayMs", (kCount - i) * 40}});
-    }
+    const auto gate = [](int i) { return "item " + std::to_string(i); };
+    for (int i = 0; i < kCount; ++i)
+        sandbox.hold(gate(i), "/api/item/" + std::to_string(i), {{"body", "answer " + std::to_string(i)}});
     std::vector<std::string> bodies(kCount);
     std::vector<int> order;
     for (int i = 0; i < kCount; ++i) {
@@ -403,7 +402,12 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachGetTheirOwnAnswer) {
                     });
     }
     EXPECT_EQ(client.inFlight(), static_cast<std::size_t>(kCount));
-    ASSERT_TRUE(testsupport::pumpUntil(client, [&] { return order.size() == kCount; }));
+    for (int i = 0; i < kCount; ++i) sandbox.waitUntilArrived(gate(i), client);
+    for (int i = kCount - 1; i >= 0; --i) {
+        sandbox.release(gate(i));
+        const std::size_t before = order.size();
+        ASSERT_TRUE(testsupport::pumpUntil(client, [&] { return order.size() > before; }));
+    }
     for (int i = 0; i < kCount; ++i) EXPECT_EQ(bodies[i], "answer " + std::to_string(i));
     EXPECT_EQ(order.front(), kCount - 1);
     EXPECT_EQ(order.back(), 0);
@@ -412,11 +416,15 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachGetTheirOwnAnswer) {
 TEST(HttpClientLifetime, DestroyingTheClientDropsRequestsInFlight) {
     Sandbox sandbox;
     auto client = std::make_unique<HttpClient>(engine::HttpClientOptions{.caFile = Sandbox::testCaFile()});
-    sandbox.script("/api/plan", {{"delayMs", 300}});
+    sandbox.hold("plan", "/api/plan");
     auto ran = std::make_shared<bool>(false);
     client->send(HttpRequest::formPost(sandbox.url("/api/plan")), [ran](HttpResponse) { *ran = true; });
-    client->pump(20);
+    sandbox.waitUntilArrived("plan", *client);
     client.reset();
+    // Its answer goes out after the client has gone; nothing of it runs.
+    sandbox.release("plan");
+    HttpClient idle{{.caFile = Sandbox::testCaFile()}};
+    sandbox.waitUntilAnswered("plan", idle);
     for (int i = 0; i < 20; ++i) engine::MainThreadQueue::instance().drain();
     EXPECT_FALSE(*ran);
 }

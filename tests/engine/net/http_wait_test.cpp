@@ -115,13 +115,16 @@ TEST_F(HttpWaitTest, RoutineSeesAnErrorStatusAsAnAnswerAndNoConnectionAsAFailure
 }
 
 TEST_F(HttpWaitTest, RequestOutlivesTheRoutineWhoseObjectWentAway) {
-    sandbox.script("/api/plan", {{"delayMs", 150}});
+    sandbox.hold("plan", "/api/plan");
     auto* host = engine::GameObject::create("Panel")->addComponent<Refresher>();
     host->client = &client;
     host->request = plans();
     host->startRoutine(host->Refresh());
     HttpCall call = *host->call;
     host->gameObject()->setActive(false);  // stops the routine; the request goes on
+    sandbox.waitUntilArrived("plan", clock);
+    EXPECT_FALSE(call.isDone());
+    sandbox.release("plan");
     ASSERT_TRUE(clock.pumpUntil([&] { return call.isDone(); }));
     EXPECT_EQ(call.response().status, 200);
     clock.step(3);
@@ -130,7 +133,7 @@ TEST_F(HttpWaitTest, RequestOutlivesTheRoutineWhoseObjectWentAway) {
 }
 
 TEST_F(HttpWaitTest, DroppedRequestsEndTheirWaits) {
-    sandbox.script("/api/plan", {{"delayMs", 2000}});
+    sandbox.hold("plans", "/api/plan", {{"times", 2}});
     auto doomed = std::make_unique<HttpClient>(engine::HttpClientOptions{.caFile = Sandbox::testCaFile()});
     HttpCall call = doomed->start(plans());
     Task<HttpResponse> task = doomed->fetch(plans());

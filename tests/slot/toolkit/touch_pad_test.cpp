@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/virtual_clock.h"
+#include "engine/device/system.h"
 #include "engine/input/input.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture.h"
@@ -270,6 +271,18 @@ TEST_F(TouchPadTest, ThePollingPadFollowsTheMouseAndTheFirstFinger) {
     EXPECT_EQ(pad->pointerID, 4);
     release(4, screenOf(b));
     EXPECT_EQ(*journal, (Journal{"B:down", "B:up", "B:click", "B:drop", "screen:up"}));
+}
+
+TEST(TouchManagerTest, AHandheldDeviceIsThePhoneTheFrontEndStandsInFor) {
+    using engine::device::AppControl;
+    using engine::device::RuntimePlatform;
+    AppControl& app = AppControl::instance();
+    const RuntimePlatform was = app.platform();
+    app.setPlatform(RuntimePlatform::Android);
+    EXPECT_TRUE(TouchManager::IsMobileDevice());
+    app.setPlatform(RuntimePlatform::Desktop);
+    EXPECT_FALSE(TouchManager::IsMobileDevice());
+    app.setPlatform(was);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+namespace Spinwell {
+class SlotController;
+}
+
+namespace app {
+
+// The slot scene's win-effect pieces under `root`: the symbols' pictures, the effect templates
+// (the slot's "spritescale" pulse, "blink" and "jump", and the wild's jump and the scatter's and
+// jackpot symbol's blink as their own), the particle template and the jump targets.
+void addSlotWinEffects(Spinwell::SlotController& slot, engine::GameObject* root);
+
+}  // namespace app
