@@ -15,39 +15,13 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widget_builders.h"
-#include "slot/toolkit/gui_fader.h"
 #include "slot/toolkit/touch_pad.h"
 
 namespace app {
 namespace {
 
-engine::GameObject* sized(engine::GameObject* go, engine::Vector2 size) {
-    go->getComponent<engine::RectTransform>()->setSizeDelta(size);
-    return go;
-}
-
 engine::SpriteRef plainSprite() {
     return engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(64, 64), 64.0f);
-}
-
-// A window template with a dimmed background and a panel, kept inactive under `parent`.
-template <class W>
-W* windowTemplate(const char* name, engine::GameObject* parent, engine::GameObject*& panel) {
-    engine::GameObject* root = sized(engine::widgets::object(name, parent), kScreenSize);
-    engine::GameObject* background = sized(engine::widgets::object("Background", root), kScreenSize);
-    background->addComponent<engine::Image>()->setColor(engine::Color(0, 0, 0, 0.6f));
-    panel = sized(engine::widgets::object("Panel", root), {800.0f, 600.0f});
-    panel->addComponent<engine::Image>();
-    auto* fader = root->addComponent<Spinwell::GuiFader_v2>();
-    Spinwell::ScaleAnim scale;
-    Spinwell::WindowOpions options(scale, scale);
-    options.instantiatePosition = Spinwell::Position::Center;
-    fader->winOptions = options;
-    fader->backGround = background->getComponent<engine::RectTransform>();
-    fader->guiPanel = panel->getComponent<engine::RectTransform>();
-    auto* window = root->addComponent<W>();
-    root->setActive(false);
-    return window;
 }
 
 }  // namespace
@@ -94,16 +68,7 @@ void buildSlotKit(engine::Scene&) {
     engine::widgets::button("Close", panel, "Close")->onClick.addSceneListener(info, &InfoWindow::AskClose);
     gui->popUpTemplates.emplace_back(info);
 
-    auto* box = windowTemplate<Spinwell::WarningMessController>("MessageBox", gui->gameObject(), panel);
-    box->caption = engine::widgets::label("Caption", panel);
-    box->message = engine::widgets::label("Message", panel);
-    box->yesButton = engine::widgets::button("Yes", panel, "Yes");
-    box->noButton = engine::widgets::button("No", panel, "No");
-    box->cancelButton = engine::widgets::button("Cancel", panel, "Close");
-    box->yesButton->onClick.addSceneListener(box, &Spinwell::WarningMessController::Yes_Click);
-    box->noButton->onClick.addSceneListener(box, &Spinwell::WarningMessController::No_Click);
-    box->cancelButton->onClick.addSceneListener(box, &Spinwell::WarningMessController::Cancel_Click);
-    gui->MessageWindowTemplate = box;
+    gui->MessageWindowTemplate = addMessageBoxTemplate(gui, "MessageBox");
 
     // The world button behind the pad.
     engine::GameObject* infoButton = engine::GameObject::create("Info");

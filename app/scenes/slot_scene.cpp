@@ -4,6 +4,8 @@
 
 #include "app/scenes/slot_scene.h"
 #include "app/scenes/slot_effects.h"
+#include "app/scenes/window_layer.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -15,8 +17,11 @@
 #include "engine/ui/widget_builders.h"
 #include "foundation/configuration.h"
 #include "slot/engine/slot_controller.h"
+#include "slot/engine/slot_events.h"
 #include "slot/engine/slot_player.h"
+#include "slot/engine/spin_button.h"
 #include "slot/engine/symbol_deformer.h"
+#include "slot/toolkit/sound_master.h"
 
 namespace app {
 namespace {
@@ -24,37 +29,18 @@ namespace {
 namespace w = engine::widgets;
 using namespace Spinwell;
 
-// Writes the machine as the player sees it into the labels the console prints: the symbol grid,
-// the balance, the bet, the last win, free spins and the jackpots.
+// Writes what the panel's own labels do not show into the labels the console prints: the symbol
+// grid, the balance, what the last spin cost and won, the auto state, the status and the open message.
 class SlotSceneView : public engine::Component {
 public:
     engine::Handle<SlotController> slot;
     std::vector<engine::Handle<engine::Text>> rows;
-    engine::Handle<engine::Text> balance, bet, lastBet, lineBet, lines, lastWin, freeSpins, autoState, status, message;
-    engine::Handle<engine::Text> mini, maxi, mega;
-    engine::Handle<engine::Button> spin;
-    std::vector<engine::Handle<engine::Button>> controlButtons;
+    engine::Handle<engine::Text> balance, lastBet, lastWin, autoState, status, message;
 
     SlotSceneView() = default;
     SlotSceneView(const SlotSceneView&) = default;
 
-    void Tell(const std::string& text) {
-        if (auto* m = message.get()) m->setText(text);
-    }
-
 protected:
-    void start() override {
-        if (auto* s = slot.get()) {
-            engine::Handle<SlotSceneView> self(this);
-            s->showMessage = [self](const std::string& text, float) {
-                if (auto* v = self.get()) v->Tell(text);
-            };
-            s->SpinRefusedEvent.Add([self](const std::string& text) {
-                if (auto* v = self.get()) v->Tell(text);
-            });
-        }
-    }
-
     void update() override { Refresh(); }
 
 private:
@@ -83,27 +69,36 @@ private:
             const auto grid = s->WindowRows();
             for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
         }
-        if (p) put(balance, std::to_string(p->Coins()));
-        put(lastWin, std::to_string(s->LastWin()));
-        put(lastBet, std::to_string(s->LastBet()));
         if (c) {
-            put(bet, std::to_string(c->TotalBet()));
-            put(lineBet, std::to_string(c->LineBet()));
-            put(lines, std::to_string(c->SelectedLinesCount()));
-            put(freeSpins, c->HasFreeSpin() ? "Free " + std::to_string(c->FreeSpins()) : "");
+            // Coin amounts as the panel writes them: grouped in its coins format from 10 up.
+            if (p) put(balance, c->BetText(p->Coins()));
+            put(lastWin, c->BetText(s->LastWin()));
+            put(lastBet, c->BetText(s->LastBet()));
             put(autoState, c->Auto() ? "AUTO " + std::to_string(c->AutoSpinsCounter()) + "/" + std::to_string(c->AutoSpinCount())
-                                     : "Auto " + std::to_string(c->AutoSpinCount()));
-            put(mini, std::to_string(c->MiniJackPot()));
-            put(maxi, std::to_string(c->MaxiJackPot()));
-            put(mega, std::to_string(c->MegaJackPot()));
+                                     : "");
         }
         const bool busy = s->SlotsRunned() || s->PlayFreeSpins() || (c && c->Auto());
         put(status, busy ? "Spinning" : (s->SpinCount() == 0 ? "Ready" : "Spin " + std::to_string(s->SpinCount()) + " done"));
-        if (auto* b = spin.get()) b->setInteractable(s->InputActive() || (c && c->Auto()));
-        for (const auto& h : controlButtons)
-            if (auto* b = h.get()) b->setInteractable(s->InputActive());
+        put(message, openMessage());
+    }
+
+    // The text of the newest message box of the window layer that is open.
+    static std::string openMessage() {
+        const auto* gui = GuiController::Instance.get();
+        if (!gui) return {};
+        const auto open = gui->GetAllPopUps();
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if (const auto* box = dynamic_cast<const WarningMessController*>(*it)) return box->Message();
+        return {};
     }
 };
+
+SoundMaster::Clip clip(const char* fileName) {
+    std::string error;
+    auto c = engine::loadAudioClip(Quillnet::Configuration::FilesDir() + "/Audio", fileName, &error);
+    if (!c) engine::Log::warning("Slot: no sound " + std::string(fileName) + ": " + error);
+    return c;
+}
 
 }  // namespace
 
@@ -118,6 +113,13 @@ void buildSlotScene(engine::Scene&) {
         return;
     }
 
+    GuiController* gui = addWindowLayer();
+    gui->MessageWindowTemplate = addMessageBoxTemplate(gui, "MessageBox");
+    WarningMessController* bigWin = addMessageBoxTemplate(gui, "BigWinBox", "BIG WIN");
+
+    auto* sound = engine::GameObject::create("SoundMaster")->addComponent<SoundMaster>();
+    sound->music = clip("background.mp3");
+
     auto* root = engine::GameObject::create("SlotMachine");
     root->addComponent<SlotPlayer>();
     auto* controls = root->addComponent<SlotControls>();
@@ -129,6 +131,14 @@ void buildSlotScene(engine::Scene&) {
     slot->machine = *machine;
     slot->controls = controls;
     slot->winController = wc;
+    slot->BigWinTemplate = bigWin;
+    slot->spinSound = clip("spin-sound-slot.wav");
+    slot->looseSound = clip("lost.mp3");
+    slot->winCoinsSound = clip("win.mp3");
+    slot->winFreeSpinSound = clip("highlight-win.wav");
+    auto* events = root->addComponent<SlotEvents>();
+    events->winCoinsSound = clip("coin-drop-sound.mp3");
+    events->bonusSound = clip("spin-wheel.mp3");
     // One reel tile: its picture bent to the drum, and the collider the probes find it by.
     auto* tile = engine::GameObject::create("TileTemplate", root);
     tile->addComponent<engine::SpriteRenderer>();
@@ -149,61 +159,66 @@ void buildSlotScene(engine::Scene&) {
     auto* view = canvas->addComponent<SlotSceneView>();
     view->slot = slot;
     auto* header = w::panel("Header", canvas);
+    slot->menuController = header->addComponent<SlotMenuController>();
     view->balance = w::label("Balance", header);
-    w::button("Lobby", header, "Lobby")->onClick.addListener([] { (void)engine::SceneManager::loadSceneAsync("HomePage"); });
+    controls->InfoText = w::label("WinInfo", header);
+    // Named "Menu": the menu controller never switches it off, so the player can always leave.
+    w::button("Menu", header, "Lobby")->onClick.addListener([] { (void)engine::SceneManager::loadSceneAsync("HomePage"); });
     auto* reels = w::panel("Reels", canvas);
     for (int row = 0; row < machine->rows; ++row) view->rows.emplace_back(w::label("Row" + std::to_string(row + 1), reels));
     auto* info = w::panel("Info", canvas);
-    view->bet = w::label("Bet", info);
-    view->lineBet = w::label("LineBet", info);
-    view->lines = w::label("Lines", info);
+    controls->TotalBetSumText = w::label("Bet", info);
+    controls->LineBetSumText = w::label("LineBet", info);
+    controls->LinesCountText = w::label("Lines", info);
     view->lastBet = w::label("LastBet", info);
     view->lastWin = w::label("LastWin", info);
-    view->freeSpins = w::label("FreeSpins", info);
+    controls->WinAmountText = w::label("Win", info);
+    controls->FreeSpinText = w::label("FreeSpins", info);
+    controls->FreeSpinCountText = w::label("FreeSpinCount", info);
+    controls->AutoSpinsCountText = w::label("AutoSpins", info);
     view->autoState = w::label("Auto", info);
     view->status = w::label("Status", canvas, "Ready");
     view->message = w::label("Message", canvas);
     auto* jackpots = w::panel("Jackpots", canvas);
-    view->mini = w::label("Mini", jackpots);
-    view->maxi = w::label("Maxi", jackpots);
-    view->mega = w::label("Mega", jackpots);
+    controls->MiniJackpotAmountText = w::label("Mini", jackpots);
+    controls->MaxiJackpotAmountText = w::label("Maxi", jackpots);
+    controls->MegaJackpotAmountText = w::label("Mega", jackpots);
 
     auto* panel = w::panel("Controls", canvas);
-    engine::Handle<SlotController> s(slot);
     engine::Handle<SlotControls> c(controls);
     auto* spin = w::button("Spin", panel, "Spin");
-    spin->onClick.addListener([s, c] {
-        auto* slotNow = s.get();
-        auto* controlsNow = c.get();
-        if (!slotNow || !controlsNow) return;
-        // A press during an auto run ends the run; the spin in progress finishes.
-        if (controlsNow->Auto()) controlsNow->ResetAutoSpinsMode();
-        else slotNow->SpinPress();
+    auto* spinBehavior = spin->gameObject()->addComponent<SpinButtonBehavior>();
+    spinBehavior->slotControls = controls;
+    spinBehavior->holdForAuto = true;
+    spinBehavior->autoText = w::label("AutoText", spin->gameObject());
+    // A tap spins; a press during an auto run ends the run and the spin in progress finishes.
+    spinBehavior->ClickEvent.Add([c] {
+        if (auto* co = c.get()) co->Spin_Click();
     });
-    view->spin = spin;
-    const auto control = [&](const std::string& name, const std::string& caption, void (*action)(SlotController&, SlotControls&)) {
+    controls->spinButton = spin;
+    const auto control = [&](const std::string& name, const std::string& caption, void (*action)(SlotControls&)) {
         auto* b = w::button(name, panel, caption);
-        b->onClick.addListener([s, c, action] {
-            if (s && c) action(*s.get(), *c.get());
+        b->onClick.addListener([c, action] {
+            if (auto* co = c.get()) action(*co);
         });
-        view->controlButtons.emplace_back(b);
+        return b;
     };
-    control("Auto", "Auto", [](SlotController& sl, SlotControls&) { sl.AutoSpin_Click(); });
-    control("AutoPlus", "Auto +", [](SlotController&, SlotControls& co) { co.SetAutoSpinsCount(co.AutoSpinCount() + 1); });
-    control("AutoMinus", "Auto -", [](SlotController&, SlotControls& co) { co.SetAutoSpinsCount(co.AutoSpinCount() - 1); });
-    control("LineBetPlus", "Bet +", [](SlotController&, SlotControls& co) { co.LineBetPlus_Click(); });
-    control("LineBetMinus", "Bet -", [](SlotController&, SlotControls& co) { co.LineBetMinus_Click(); });
-    control("LinesPlus", "Lines +", [](SlotController&, SlotControls& co) { co.LinesPlus_Click(); });
-    control("LinesMinus", "Lines -", [](SlotController&, SlotControls& co) { co.LinesMinus_Click(); });
-    control("MaxBet", "Max bet", [](SlotController&, SlotControls& co) { co.MaxBet_Click(); });
+    controls->autoSpinButton = control("Auto", "Auto", [](SlotControls& co) { co.AutoSpin_Click(); });
+    control("AutoPlus", "Auto +", [](SlotControls& co) { co.AddAutoSpins(1); });
+    control("AutoMinus", "Auto -", [](SlotControls& co) { co.AddAutoSpins(-1); });
+    control("LineBetPlus", "Bet +", [](SlotControls& co) { co.LineBetPlus_Click(); });
+    control("LineBetMinus", "Bet -", [](SlotControls& co) { co.LineBetMinus_Click(); });
+    control("LinesPlus", "Lines +", [](SlotControls& co) { co.LinesPlus_Click(); });
+    control("LinesMinus", "Lines -", [](SlotControls& co) { co.LinesMinus_Click(); });
+    control("MaxBet", "Max bet", [](SlotControls& co) { co.MaxBet_Click(); });
     auto* holds = w::panel("Hold", panel);
     for (int r = 0; r < machine->ReelsCount(); ++r) {
         auto* b = w::button("Hold" + std::to_string(r + 1), holds, "Hold");
         b->onClick.addListener([c, r] {
             if (auto* co = c.get()) co->HoldClick(r);
         });
-        view->controlButtons.emplace_back(b);
     }
+    for (auto* b : panel->getComponentsInChildren<engine::Button>(true)) controls->buttons.emplace_back(b);
 }
 
 }  // namespace app

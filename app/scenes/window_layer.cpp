@@ -62,4 +62,20 @@ void attachLoadingPopup(Spinwell::SceneLoader* loader) {
     loader->loadingPopup = Spinwell::KitLoadingPopup(window);
 }
 
+Spinwell::WarningMessController* addMessageBoxTemplate(Spinwell::GuiController* gui, const char* name,
+                                                       const char* title) {
+    engine::GameObject* panel = nullptr;
+    auto* box = windowTemplate<Spinwell::WarningMessController>(name, gui->gameObject(), panel);
+    if (title && *title) engine::widgets::label("Title", panel, title);
+    box->caption = engine::widgets::label("Caption", panel);
+    box->message = engine::widgets::label("Message", panel);
+    box->yesButton = engine::widgets::button("Yes", panel, "Yes");
+    box->noButton = engine::widgets::button("No", panel, "No");
+    box->cancelButton = engine::widgets::button("Cancel", panel, "Close");
+    box->yesButton->onClick.addSceneListener(box, &Spinwell::WarningMessController::Yes_Click);
+    box->noButton->onClick.addSceneListener(box, &Spinwell::WarningMessController::No_Click);
+    box->cancelButton->onClick.addSceneListener(box, &Spinwell::WarningMessController::Cancel_Click);
+    return box;
+}
+
 }  // namespace app

@@ -176,6 +176,7 @@ void SlotController::start() {
         c->miniStart = machine.miniStart;
         c->maxiStart = machine.maxiStart;
         c->megaStart = machine.megaStart;
+        if (!c->slot) c->slot = this;
         c->hold.SetLength(static_cast<int>(slotGroupsBeh.size()));
         c->LoadAll();
         c->SetSelectedLinesCount(c->linesCount, false);
@@ -211,11 +212,35 @@ std::vector<std::string> SlotController::WindowRows() const {
     return rows;
 }
 
-void SlotController::SetInputActivity(bool active) { inputActive_ = active; }
+void SlotController::SetInputActivity(bool active) {
+    inputActive_ = active;
+    auto* menu = menuController.get();
+    auto* c = controls.get();
+    if (active && c && c->HasFreeSpin()) {
+        if (menu) menu->SetControlActivity(false);
+        c->SetControlActivity(false, true);
+    } else if (active) {
+        if (menu) menu->SetControlActivity(true);
+        if (c) c->SetControlActivity(true, true);
+    } else {
+        if (menu) menu->SetControlActivity(false);
+        if (c) c->SetControlActivity(false, c->Auto());
+    }
+}
 
-void SlotController::tell(const std::string& message, float seconds) {
+bool SlotController::NoPopUp() {
+    const auto* gui = GuiController::Instance.get();
+    return !gui || gui->HasNoPopUp();
+}
+
+void SlotController::tell(const std::string& message, float seconds, WarningMessController* box) {
     engine::Log::info("Slot: " + message);
-    if (showMessage) showMessage(message, seconds);
+    if (auto* gui = GuiController::Instance.get())
+        gui->ShowMessage(box ? box : gui->MessageWindowTemplate.get(), "", message, seconds, {});
+}
+
+void SlotController::resumeMusic() {
+    if (auto* sound = SoundMaster::Instance.get()) sound->PlayCurrentMusic();
 }
 
 void SlotController::SpinPress() {
@@ -224,14 +249,7 @@ void SlotController::SpinPress() {
 }
 
 void SlotController::AutoSpin_Click() {
-    auto* c = controls.get();
-    if (!c) return;
-    if (c->Auto()) {
-        c->ResetAutoSpinsMode();
-        return;
-    }
-    c->StartAuto();
-    SpinPress();
+    if (auto* c = controls.get()) c->AutoSpin_Click();
 }
 
 void SlotController::RunSlots() {
@@ -325,9 +343,16 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
     engine::Log::info("Spins count from game start: " + std::to_string(spinCount_));
     if (auto* p = SlotPlayer::Instance()) p->SetWinCoinsCount(0);
     SetInputActivity(false);
+    if (auto* sound = SoundMaster::Instance.get()) {
+        sound->StopAllClip(false);
+        if (spinSound) sound->PlayClip(0.0f, true, spinSound);
+    }
 
     turnDone_ = false;
-    RotateSlots([this] { turnDone_ = true; });
+    RotateSlots([this] {
+        if (auto* sound = SoundMaster::Instance.get(); sound && spinSound) sound->StopClips(spinSound);
+        turnDone_ = true;
+    });
     while (!turnDone_) co_await engine::waitSeconds(0.2f);
 
     EndSpinEvent.Invoke();
@@ -357,11 +382,13 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
     SpinSettledEvent.Invoke(bet, totalWin);
 
     if (!anyWin) {
+        PlaySlotClip(looseSound);
         player->AddLevelProgress(loseSpinLevelProgress);
         playFreeSpins_ = c->autoPlayFreeSpins && c->HasFreeSpin();
         if (isFreeSpin_ && !c->HasFreeSpin()) EndFreeGamesEvent.Invoke();
         slotsRunned_ = false;
         SetInputActivity(true);
+        resumeMusic();
     } else {
         wc->WinEffectsShow(winSymbolParticles);
         co_await WaitPopups();
@@ -376,9 +403,14 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
         if (winCoins >= 1 && winCoins >= player->MinWin() && player->UseBigWinCongratulation()) {
             co_await WaitPopups();
             if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
-            tell("Big win " + std::to_string(winCoins), 3.0f);
+            if (auto* box = BigWinTemplate.get()) tell(std::to_string(winCoins), 3.0f, box);
+        } else if (winCoins >= 1) {
+            PlaySlotClip(winCoinsSound);
         }
-        if (wonSpins >= 1) c->AddFreeSpins(wonSpins);
+        if (wonSpins >= 1) {
+            PlaySlotClip(winFreeSpinSound, winCoins >= 1 || jackPotWinCoins_ >= 1 ? 1.5f : 0.0f);
+            c->AddFreeSpins(wonSpins);
+        }
         if (c->autoPlayFreeSpins) {
             playFreeSpins_ = c->HasFreeSpin();
             if (isFreeSpin_ && !c->HasFreeSpin()) EndFreeGamesEvent.Invoke();
@@ -386,13 +418,17 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
             playFreeSpins_ = false;
             if (isFreeSpin_) EndFreeGamesEvent.Invoke();
         }
+        if (wc->Search().HasScatterWin()) wc->Search().ScatterWin()->WinEvent().Invoke(SlotEvents::Instance.get());
         EndWinCalcEvent.Invoke();
         co_await WaitPopups();
+        if (!(player = SlotPlayer::Instance()) || !(wc = winController.get())) co_return;
         player->AddLevelProgress(winSpinLevelProgress);
+        wc->Search().StartLineEvents(SlotEvents::Instance.get());
         co_await WaitPopups();
-        if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+        if (!(c = controls.get()) || !(player = SlotPlayer::Instance()) || !(wc = winController.get())) co_return;
         slotsRunned_ = false;
         if (!playFreeSpins_) SetInputActivity(true);
+        resumeMusic();
 
         auto passEnded = std::make_shared<bool>(false);
         const std::uint64_t gen = wc->ShowGeneration() + 1;  // the show below takes the next number

@@ -12,6 +12,7 @@
 #include "slot/engine/machine.h"
 #include "slot/engine/rng.h"
 #include "slot/engine/slot_controls.h"
+#include "slot/engine/slot_events.h"
 #include "slot/engine/slot_reel.h"
 #include "slot/engine/win_effects.h"
 #include "slot/engine/win_search.h"
@@ -105,10 +106,10 @@ public:
     engine::Handle<engine::Transform> topJumpTarget, bottomJumpTarget;
     engine::Handle<SlotControls> controls;
     engine::Handle<WinController> winController;
-    // Whether a popup or message is open (the window layer); none is, without one.
-    std::function<bool()> hasNoPopUp;
-    // Shows a message (big win, jackpot, refusal) for `seconds`; logged without one.
-    std::function<void(const std::string& message, float seconds)> showMessage;
+    engine::Handle<SlotMenuController> menuController;
+    // The big win's message box; without it no big win is shown.
+    engine::Handle<WarningMessController> BigWinTemplate;
+    SoundMaster::Clip spinSound, looseSound, winCoinsSound, winFreeSpinSound;
 
     SlotController() = default;
     SlotController(const SlotController&) = default;
@@ -149,8 +150,11 @@ private:
     engine::Routine SpinRoutine(std::int64_t bet);
     engine::Routine WaitPopups();
     void RotateSlots(std::function<void()> done);
-    bool NoPopUp() const { return !hasNoPopUp || hasNoPopUp(); }
-    void tell(const std::string& message, float seconds);
+    // No window of the scene's window layer is open (none is, without a layer).
+    static bool NoPopUp();
+    // A timed message box of the window layer (the layer's own template without `box`), and a log line.
+    void tell(const std::string& message, float seconds, WarningMessController* box = nullptr);
+    void resumeMusic();
 
     std::optional<RNG> rng_;
     std::vector<SlotIcon> icons_;

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/store/device_store.h"
+#include "engine/text/format.h"
 #include "slot/engine/coin_math.h"
+#include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_player.h"
+#include "slot/engine/spin_button.h"
+#include "slot/toolkit/kit_ext.h"
 
 namespace Spinwell {
 
@@ -167,7 +172,187 @@ void SlotControls::StartAuto() {
 void SlotControls::ResetAutoSpinsMode() {
     if (!auto_) return;
     auto_ = false;
+    showAutoPressed(false);
     ChangeAutoStateEvent.Invoke(false);
+}
+
+void SlotControls::showAutoPressed(bool pressed) const {
+    auto* b = autoSpinButton.get();
+    if (!b) return;
+    if (pressed) ButtonExtensions::SetPressed(b);
+    else ButtonExtensions::Release(b);
+}
+
+void SlotControls::TrySetAuto(bool on) {
+    if (auto_) {
+        ResetAutoSpinsMode();
+        return;
+    }
+    if (!on) return;
+    SetAutoSpinsCounter(0);
+    auto_ = true;
+    if (auto* s = slot.get()) s->SpinPress();
+    ChangeAutoStateEvent.Invoke(true);
+}
+
+void SlotControls::AutoSpin_Click() {
+    if (auto_) {
+        ResetAutoSpinsMode();
+        return;
+    }
+    SetAutoSpinsCounter(0);
+    auto_ = true;
+    if (auto* s = slot.get()) s->SpinPress();
+    showAutoPressed(true);
+    ChangeAutoStateEvent.Invoke(true);
+}
+
+void SlotControls::Spin_Click() {
+    if (auto* s = slot.get()) s->SpinPress();
+}
+
+void SlotControls::AddAutoSpins(int count) { SetAutoSpinsCount(clampToInt(SaturatingAdd(autoCount_, count))); }
+
+void SlotControls::SetDefaultData() {
+    SetMiniJackPotCount(miniStart);
+    SetMaxiJackPotCount(maxiStart);
+    SetMegaJackPotCount(megaStart);
+    SetLineBet(defLineBet);
+    SetAutoSpinsCount(defAutoSpins);
+}
+
+// ---- panel: buttons and labels ----
+
+void SlotControls::SetControlActivity(bool activity, bool spinActivity) {
+    for (const auto& h : buttons)
+        if (auto* b = h.get()) b->setInteractable(activity);
+    if (auto* b = spinButton.get()) b->setInteractable(spinActivity);
+}
+
+std::string SlotControls::GetMoneyName(std::int64_t count) { return Spinwell::GetMoneyName(count); }
+
+void SlotControls::SetTextString(engine::Text* label, const std::string& text) {
+    if (label && label->text() != text) label->setText(text);
+}
+
+std::string SlotControls::CoinsText(std::int64_t coins) const {
+    return engine::toString(coins, coinsFormat, engine::Culture::invariant());
+}
+
+std::string SlotControls::BetText(std::int64_t coins) const {
+    return coins > 9 ? CoinsText(coins) : std::to_string(coins);
+}
+
+void SlotControls::RefreshBetLines() {
+    SetTextString(LineBetSumText.get(), std::to_string(lineBet_));
+    SetTextString(TotalBetSumText.get(), BetText(TotalBet()));
+    SetTextString(LinesCountText.get(), std::to_string(selectedLines_));
+}
+
+void SlotControls::RefreshSpins() {
+    SetTextString(AutoSpinsCountText.get(), std::to_string(autoCount_));
+    SetTextString(FreeSpinText.get(), freeSpins_ > 0 ? "Free" : "");
+    SetTextString(FreeSpinCountText.get(), freeSpins_ > 0 ? std::to_string(freeSpins_) : "");
+}
+
+void SlotControls::showJackpot(JackPotType type, int amount) const {
+    const std::string text = CoinsText(amount);
+    const auto put = [&](const engine::Handle<engine::Text>& label, const engine::Handle<engine::TextMesh>& mesh) {
+        SetTextString(label.get(), text);
+        if (auto* m = mesh.get(); m && m->text() != text) m->setText(text);
+    };
+    switch (type) {
+        case JackPotType::Mini: put(MiniJackpotAmountText, MiniJackpotAmountTextMesh); break;
+        case JackPotType::Maxi: put(MaxiJackpotAmountText, MaxiJackpotAmountTextMesh); break;
+        case JackPotType::Mega: put(MegaJackpotAmountText, MegaJackpotAmountTextMesh); break;
+        case JackPotType::None: break;
+    }
+}
+
+void SlotControls::RefreshJackPots() {
+    showJackpot(JackPotType::Mini, mini_);
+    showJackpot(JackPotType::Maxi, maxi_);
+    showJackpot(JackPotType::Mega, mega_);
+}
+
+void SlotControls::Refresh() {
+    RefreshJackPots();
+    RefreshBetLines();
+    RefreshSpins();
+    SetTextString(WinAmountText.get(), "0");
+}
+
+void SlotControls::showWin(const engine::Handle<engine::Text>& label, std::int64_t coins) const {
+    SetTextString(label.get(), coins > 0 ? CoinsText(coins) : "0");
+}
+
+engine::Routine SlotControls::StartPanel() {
+    while (!SlotPlayer::Instance()) co_await engine::nextFrame();
+    engine::Handle<SlotControls> self(this);
+    if (auto* b = spinButton.get())
+        if (auto* spin = b->getComponent<SpinButtonBehavior>())
+            spin->TrySetAutoEvent.Add([self](bool on) {
+                if (auto* me = self.get()) me->TrySetAuto(on);
+            });
+    if (buttons.empty())
+        for (auto* b : getComponentsInChildren<engine::Button>(true)) buttons.emplace_back(b);
+
+    ChangeTotalBetEvent.Add([self](std::int64_t) {
+        if (auto* me = self.get()) SetTextString(me->TotalBetSumText.get(), me->BetText(me->TotalBet()));
+    });
+    ChangeLineBetEvent.Add([self](int v) {
+        if (auto* me = self.get()) SetTextString(me->LineBetSumText.get(), std::to_string(v));
+    });
+    ChangeSelectedLinesEvent.Add([self](int v, bool) {
+        if (auto* me = self.get()) SetTextString(me->LinesCountText.get(), std::to_string(v));
+    });
+    ChangeFreeSpinsEvent.Add([self](int) {
+        if (auto* me = self.get()) me->RefreshSpins();
+    });
+    ChangeAutoSpinsCounterEvent.Add([self](int, int count) {
+        if (auto* me = self.get()) SetTextString(me->AutoSpinsCountText.get(), std::to_string(count));
+    });
+    // The count's own changes too, so the plus and minus buttons show at once.
+    ChangeAutoSpinsEvent.Add([self](int count) {
+        if (auto* me = self.get()) SetTextString(me->AutoSpinsCountText.get(), std::to_string(count));
+    });
+    hold.ChangeBetMultiplierEvent.Add([self](int) {
+        if (auto* me = self.get()) me->RefreshBetLines();
+    });
+    ChangeMiniJackPotEvent.Add([self](int v) {
+        if (auto* me = self.get()) me->showJackpot(JackPotType::Mini, v);
+    });
+    ChangeMaxiJackPotEvent.Add([self](int v) {
+        if (auto* me = self.get()) me->showJackpot(JackPotType::Maxi, v);
+    });
+    ChangeMegaJackPotEvent.Add([self](int v) {
+        if (auto* me = self.get()) me->showJackpot(JackPotType::Mega, v);
+    });
+
+    const auto counter = [&](const engine::Handle<engine::Text>& label) -> std::shared_ptr<TweenLongValue> {
+        if (!label) return nullptr;
+        return std::make_shared<TweenLongValue>(engine::Handle<engine::GameObject>(gameObject()), 0, 0.5f, 2.0f, true,
+                                                [self, label](std::int64_t v) {
+                                                    if (auto* me = self.get()) me->showWin(label, v);
+                                                });
+    };
+    winCounter_ = counter(WinAmountText);
+    infoCounter_ = counter(InfoText);
+    auto* player = SlotPlayer::Instance();
+    player_ = player;
+    winCoinsToken_ = player->ChangeWinCoinsEvent.Add([self](std::int64_t coins) {
+        auto* me = self.get();
+        if (!me) return;
+        if (me->winCounter_) me->winCounter_->Tween(coins, 100);
+        if (me->infoCounter_) me->infoCounter_->Tween(coins, 100);
+    });
+    Refresh();
+}
+
+void SlotControls::onDestroy() {
+    if (auto* p = player_.get()) p->ChangeWinCoinsEvent.Remove(winCoinsToken_);
+    winCounter_.reset();
+    infoCounter_.reset();
 }
 
 void SlotControls::HoldClick(int reel) {

@@ -1,16 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
+#include "engine/render/text_mesh.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "slot/engine/pay_table.h"
 #include "slot/toolkit/multicast.h"
+#include "slot/toolkit/tween_int_value.h"
 
 namespace Spinwell {
 
 class SlotPlayer;
+class SlotController;
 
 // Reels the player holds and the bet multiplier that holding costs.
 class HoldFeature {
@@ -53,6 +60,17 @@ public:
     int linesCount = 1;  // lines of the pay-line display
     bool useHold = false;
     HoldFeature hold;
+    std::string coinsFormat = "0,0";  // coin amounts, with thousands grouping
+
+    // Labels (each may be missing).
+    engine::Handle<engine::Text> LineBetSumText, TotalBetSumText, LinesCountText, FreeSpinText, FreeSpinCountText,
+        AutoSpinsCountText, InfoText, WinAmountText;
+    engine::Handle<engine::Text> MiniJackpotAmountText, MaxiJackpotAmountText, MegaJackpotAmountText;
+    engine::Handle<engine::TextMesh> MiniJackpotAmountTextMesh, MaxiJackpotAmountTextMesh, MegaJackpotAmountTextMesh;
+    engine::Handle<engine::Button> spinButton, autoSpinButton;
+    // The panel's buttons; the buttons under this object when left empty.
+    std::vector<engine::Handle<engine::Button>> buttons;
+    engine::Handle<SlotController> slot;
 
     SlotControls() = default;
     SlotControls(const SlotControls&) = default;
@@ -94,6 +112,33 @@ public:
     void IncAutoSpinsCounter() { SetAutoSpinsCounter(autoCounter_ + 1); }
     void StartAuto();  // auto mode on, counter back to 0
     void ResetAutoSpinsMode();
+    // Auto mode off when on; else on, and the slot spins (the auto button shown pressed).
+    void AutoSpin_Click();
+    // The spin button's long press (true) or a press in auto mode: ends auto mode, or starts it on true.
+    void TrySetAuto(bool on);
+    void Spin_Click();
+    void AddLineBet(int count) { SetLineBet(lineBet_ + count); }
+    void SetMaxLineBet() { SetLineBet(maxLineBet); }
+    void LoadLineBet() { SetLineBet(defLineBet); }
+    void AddSelectedLinesCount(int count, bool burn) { SetSelectedLinesCount(selectedLines_ + count, burn); }
+    void LoadFreeSpins() { SetFreeSpinsCount(0); }
+    void AddAutoSpins(int count);
+    void LoadAutoSpins() { SetAutoSpinsCount(defAutoSpins); }
+    // Jackpots to their starts, line bet and auto count to their defaults.
+    void SetDefaultData();
+
+    // Every panel button's interactable state; the spin button's apart.
+    void SetControlActivity(bool activity, bool spinActivity);
+    void Refresh();
+    void RefreshBetLines();
+    void RefreshSpins();
+    void RefreshJackPots();
+    // An amount in coinsFormat.
+    std::string CoinsText(std::int64_t coins) const;
+    // An amount as the total bet shows it: coinsFormat above 9, else plain.
+    std::string BetText(std::int64_t coins) const;
+    static std::string GetMoneyName(std::int64_t count);
+    static void SetTextString(engine::Text* label, const std::string& text);
     void HoldClick(int reel);
 
     // Takes the total bet from the player's balance when it covers it; false (nothing taken) otherwise.
@@ -121,8 +166,19 @@ public:
 
 protected:
     void awake() override { LoadAll(); }
+    void start() override { startRoutine(StartPanel()); }
+    void onDestroy() override;
 
 private:
+    engine::Routine StartPanel();
+    void showWin(const engine::Handle<engine::Text>& label, std::int64_t coins) const;
+    void showJackpot(JackPotType type, int amount) const;
+    void showAutoPressed(bool pressed) const;
+
+    // The win and info counters, made at start when their labels exist.
+    std::shared_ptr<TweenLongValue> winCounter_, infoCounter_;
+    engine::Handle<SlotPlayer> player_;
+    Multicast<std::int64_t>::Token winCoinsToken_ = 0;
     void setJackpot(int& amount, int start, std::int64_t count, const std::string& key, Multicast<int>& event);
 
     int lineBet_ = 0;

@@ -145,7 +145,7 @@ TEST_F(Bets, AnOtherReplyOverwritesTheWalletOnlyWithAReadableOne) {
 // The stake and side credited are those sent, not the chip selected when the reply comes.
 TEST_F(Bets, TheReplyCreditsTheStakeAndSideThatWereSent) {
     auto& t = openForBets();
-    scriptBetReply({{"delayMs", 300}});
+    scriptBetReply({{"hold", "first bet"}});
     tapChip("50");
     tapSide(1);
     tapChip("100");
@@ -154,6 +154,10 @@ TEST_F(Bets, TheReplyCreditsTheStakeAndSideThatWereSent) {
     t.baharamountint = 20;
     t.ABdata->bahar_bet = 300;
     ASSERT_TRUE(until([&] { return betRequests() == 2; }));
+    sandbox.waitUntilArrived("first bet", clock);
+    // The second bet's reply is handled while the first is held.
+    ASSERT_TRUE(until([&] { return t.baharamountint == 120; }));
+    sandbox.release("first bet");
     settle();
     ASSERT_TRUE(until([&] { return t.baharamountint == 170; }));
     EXPECT_EQ(label(t.baharamount), "170 / 300");
@@ -526,7 +530,7 @@ class GoneTable : public TableTest {};
 TEST_F(GoneTable, NothingRunsAfterTheTableLeavesMidBetAndMidRound) {
     auto& t = openTable();
     timer("9");
-    sandbox.script("/api/AnderBahar/place_bet", {{"delayMs", 300}});
+    sandbox.hold("bet", "/api/AnderBahar/place_bet");
     tapChip("50");
     tapSide(0);
     timer("1");
@@ -537,6 +541,9 @@ TEST_F(GoneTable, NothingRunsAfterTheTableLeavesMidBetAndMidRound) {
     clock.step(2);
     ASSERT_FALSE(table.exists());
     ASSERT_TRUE(until([&] { return betRequests() == 1; }));
+    sandbox.waitUntilArrived("bet", clock);
+    sandbox.release("bet");
+    sandbox.waitUntilAnswered("bet", clock);
     settle();
     clock.advance(10.0f);
     // The bet went through on the server, but nothing of the gone table wrote the store.

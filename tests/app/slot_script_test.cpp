@@ -28,6 +28,12 @@ protected:
     void SetUp() override { testsupport::resetDeviceServices(); }
 };
 
+// A coin amount as the console shows it ("1,234": grouped in thousands).
+long long coins(std::string text) {
+    std::erase(text, ',');
+    return std::stoll(text);
+}
+
 // The values a label had in each `show`, in order.
 std::vector<std::string> printed(const std::string& out, const std::string& path) {
     const std::string prefix = "label " + path + ": \"";
@@ -62,12 +68,12 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     ASSERT_EQ(balances.size(), 21u) << out.str();
     ASSERT_EQ(bets.size(), 21u);
     ASSERT_EQ(wins.size(), 21u);
-    EXPECT_EQ(balances.front(), "1000");
-    long long expected = std::stoll(balances.front());
+    EXPECT_EQ(balances.front(), "1,000");
+    long long expected = coins(balances.front());
     for (std::size_t i = 1; i < 21; ++i) {
         EXPECT_TRUE(bets[i] == "20" || bets[i] == "0") << i << ": " << bets[i];
-        expected += std::stoll(wins[i]) - std::stoll(bets[i]);
-        EXPECT_EQ(std::stoll(balances[i]), expected) << "spin " << i;
+        expected += coins(wins[i]) - coins(bets[i]);
+        EXPECT_EQ(coins(balances[i]), expected) << "spin " << i;
     }
     // The grid: three rows of five symbol names.
     const auto row = printed(out.str(), "Canvas/Reels/Row2");

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/net/http/http_client.h"
 #include "foundation/api_manager.h"
 #include "foundation/image_util.h"
 #include "foundation/loader_util.h"
@@ -114,29 +116,35 @@ engine::Task<void> refreshThenMark(SpriteManager* cache, std::string id, std::st
 TEST_F(SpriteManagerTest, TheRefreshWaitsForEachPictureInTurnButNotForTheSettings) {
     SpriteManager* cache = makeCache();
     storeSession();
-    sandbox.script("/data/post/default.png", {{"delayMs", 600}});
-    sandbox.script("/api/user/setting", {{"delayMs", 1500}});
-    sandbox.script("/uploads/banner/banner1.png", {{"delayMs", 500}});
+    sandbox.hold("picture", "/data/post/default.png");
+    sandbox.hold("settings", "/api/user/setting");
+    sandbox.hold("banner1", "/uploads/banner/banner1.png");
     bool done = false;
     engine::startTask(refreshThenMark(cache, id(), token(), &done));
     ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/data/post/default.png").size() == 1; }));
-    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    sandbox.waitUntilArrived("picture", clock);
+    clock.step(10);
     EXPECT_FALSE(done);
     EXPECT_FALSE(cache->profile_image);
     EXPECT_EQ(sandbox.requests().size(), 2u);  // the welcome banner waits for the profile picture
 
+    sandbox.release("picture");
     ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
     EXPECT_TRUE(cache->profile_image);
     EXPECT_TRUE(cache->welcome_app_banner);
+    sandbox.waitUntilArrived("settings", clock);
     EXPECT_FALSE(log.contains("RES+Code"));  // the settings request is still on its way
     EXPECT_TRUE(cache->app_banner.empty());
 
     // The banners come one at a time.
+    sandbox.release("settings");
     ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/uploads/banner/banner1.png").size() == 1; },
                                 std::chrono::seconds(20)));
-    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(250));
+    sandbox.waitUntilArrived("banner1", clock);
+    clock.step(10);
     EXPECT_EQ(sandbox.requests().size(), 5u);
     EXPECT_TRUE(cache->app_banner.empty());
+    sandbox.release("banner1");
 
     ASSERT_TRUE(clock.pumpUntil([&] { return cache->app_banner.size() == 3; }, std::chrono::seconds(20)));
     std::vector<std::string> paths;
@@ -152,14 +160,19 @@ TEST_F(SpriteManagerTest, TheRefreshWaitsForEachPictureInTurnButNotForTheSetting
 TEST_F(SpriteManagerTest, APictureArrivingAfterALogoutIsNotKept) {
     SpriteManager* cache = makeCache();
     storeSession();
-    sandbox.script("/data/post/default.png", {{"delayMs", 500}});
+    sandbox.hold("picture", "/data/post/default.png");
     bool done = false;
     engine::startTask(refreshThenMark(cache, id(), token(), &done));
     ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/data/post/default.png").size() == 1; }));
+    sandbox.waitUntilArrived("picture", clock);
     store.store().deleteAll();  // the logout
     cache->ClearUserData();
+    sandbox.release("picture");
     ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
-    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(clock.pumpUntil([] {
+        return engine::HttpClient::shared().inFlight() == 0 && engine::MainThreadQueue::instance().pending() == 0;
+    }));
+    clock.step(3);
     EXPECT_FALSE(cache->profile_image);
     EXPECT_EQ(cache->LogInOutput.code, 0);
     EXPECT_TRUE(sandbox.requests("/api/user/setting").empty());
@@ -169,11 +182,13 @@ TEST_F(SpriteManagerTest, AnAnswerForASessionThatEndedMeanwhileIsDropped) {
     SpriteManager* cache = makeCache();
     storeSession();
     sandbox.control("POST", "login", {{"id", id()}});  // this session is answered 411
-    sandbox.script("/api/User/profile", {{"delayMs", 400}});
+    sandbox.hold("profile", "/api/User/profile");
     bool done = false;
     engine::startTask(refreshThenMark(cache, id(), token(), &done));
     ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/api/User/profile").size() == 1; }));
+    sandbox.waitUntilArrived("profile", clock);
     cache->ClearUserData();  // logged out, and someone else may sign in now
+    sandbox.release("profile");
     ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
     clock.step(5);
     EXPECT_EQ(engine::SceneManager::activeSceneName(), "Start");

@@ -274,11 +274,15 @@ TEST_F(GameHistoryTest, NoDataPanelRulesOfTheThreeFills) {
 
 TEST_F(GameHistoryTest, AReplyArrivingAfterAnotherButtonWasPressedIsDropped) {
     openSettled();
-    sandbox.script("/api/User/teenpatti_gamelog_history", {{"delayMs", 400}});
+    sandbox.hold("teen patti", "/api/User/teenpatti_gamelog_history");
     ASSERT_TRUE(button("teen_patti")->getComponent<engine::Button>()->click());
     ASSERT_TRUE(made("/api/User/teenpatti_gamelog_history", 1));
-    press("poker", "/api/User/poker_gamelog_history");
-    // The slow Teen Patti reply comes back last and must not fill rows under the Poker title.
+    sandbox.waitUntilArrived("teen patti", clock);
+    ASSERT_TRUE(button("poker")->getComponent<engine::Button>()->click());
+    ASSERT_TRUE(made("/api/User/poker_gamelog_history", 1));
+    ASSERT_TRUE(until([&] { return rows().size() == 4u; }));
+    sandbox.release("teen patti");
+    // The held Teen Patti reply comes back last and must not fill rows under the Poker title.
     ASSERT_TRUE(until([&] { return log.contains("History reply for Teen Patti dropped"); }));
     settle();
     EXPECT_EQ(title(), "Poker");

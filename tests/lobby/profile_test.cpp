@@ -46,8 +46,9 @@ protected:
 };
 
 TEST_F(ProfileTest, TheStoredProfileShowsAtOnceBeforeTheReplyArrives) {
-    sandbox.script("/api/User/profile", {{"delayMs", 1000}});
+    sandbox.hold("profile", "/api/User/profile");
     auto& home = openHome();
+    sandbox.waitUntilArrived("profile", clock);
     Profile& p = *home.profile;
     EXPECT_EQ(p.wallet->text(), "12.00");
     EXPECT_EQ(p.profilewallet->text(), "12.00");
@@ -55,6 +56,7 @@ TEST_F(ProfileTest, TheStoredProfileShowsAtOnceBeforeTheReplyArrives) {
     EXPECT_EQ(p.profileid->text(), "ID :" + userId());
     EXPECT_EQ(p.name->text(), "Stored Name");
     EXPECT_EQ(p.entername->text(), "Stored Name");
+    sandbox.release("profile");
     settle();
 }
 
@@ -94,8 +96,20 @@ TEST_F(ProfileTest, TheProfileLoadStoresTheProfileAndBalancesOnceAndRedrawsTheLa
 
 TEST_F(ProfileTest, TheFollowUpChainsRunSideBySide) {
     // The simulated players answer late: the settings chain does not wait for them.
-    sandbox.script("/api/User/randomBoatUsers", {{"delayMs", 1500}});
-    loadHome();
+    sandbox.hold("bots", "/api/User/randomBoatUsers");
+    openHome();
+    sandbox.waitUntilArrived("bots", clock);
+    // While they are held, the settings request goes out after the profile's answer; the switches wait.
+    ASSERT_TRUE(until([&] {
+        const auto settings = seqs("/api/user/setting");
+        return !settings.empty() && settings.back() > seqs("/api/User/profile").back();
+    }));
+    EXPECT_TRUE(sandbox.requests("/api/user/game_on_off").empty());
+    sandbox.release("bots");
+    EXPECT_TRUE(until([&] { return log.contains("RES+Code: 200") && log.count("RES+Message:") >= 2; }));
+    settle();
+    ASSERT_TRUE(until([&] { return !sandbox.requests("/api/user/game_on_off").empty(); }));
+    settle();
     const json bots = sandbox.lastRequest("/api/User/randomBoatUsers");
     EXPECT_THAT(Sandbox::fields(bots), ElementsAre(Field{"user_id", ""}, Field{"token", ""}));
     EXPECT_THAT(Sandbox::fields(sandbox.lastRequest("/api/user/game_on_off")),
@@ -149,13 +163,17 @@ TEST_F(ProfileTest, TheHomeScreensFourElevenSignsOutEvenWhenTheImageCachesCameFi
     sandbox.scriptAnswers("/api/User/profile",
                           json::array({{{"json", {{"message", "Cache: elsewhere"}, {"code", 411}}}},
                                        {{"json", {{"message", "You are logged in on another device"}, {"code", 411}}},
-                                        {"delayMs", 500}}}));
+                                        {"hold", "home"}}}));
     store().setString("sound", "");
     store().save();
     SpriteManager::Instance->SetProfile();
     ASSERT_TRUE(requestsMade("/api/User/profile", 1));
     openHome();
     ASSERT_TRUE(requestsMade("/api/User/profile", 2));
+    sandbox.waitUntilArrived("home", clock);
+    ASSERT_TRUE(until([&] { return inScene("LoginRegister"); }));
+    EXPECT_TRUE(toasts().empty());
+    sandbox.release("home");
     ASSERT_TRUE(until([&] { return !toasts().empty(); }));
     settle();
     EXPECT_THAT(toasts(), ElementsAre("You are logged in on another device"));
@@ -353,21 +371,27 @@ TEST_F(WalletRefreshTest, TransportFailuresEndSilentlyAndUnreadableBodiesAreLogg
 }
 
 TEST_F(WalletRefreshTest, TheRoutineStopsWithItsObjectButNotWithTheComponent) {
-    scriptWallet({{"delayMs", 500}, {"json", {{"wallet", "1.00"}, {"code", 200}}}});
+    sandbox.hold("first", "/api/User/wallet", {{"json", {{"wallet", "1.00"}, {"code", 200}}}});
     home->startRoutine(home->UpdateWallet());
     home->setEnabled(false);  // only the component: the routine goes on
+    sandbox.waitUntilArrived("first", clock);
+    sandbox.release("first");
     ASSERT_TRUE(until([&] { return store().getString("wallet") == "1.00"; }));
 
     scriptWallet({{"delayMs", 500}, {"json", {{"wallet", "2.00"}, {"code", 200}}}});
     home->setEnabled(true);
     settle();
     sandbox.clearRequests();
-    scriptWallet({{"delayMs", 500}, {"json", {{"wallet", "2.00"}, {"code", 200}}}});
+    sandbox.control("DELETE", "script");  // enabling the component alone sends nothing
+    sandbox.hold("third", "/api/User/wallet", {{"json", {{"wallet", "2.00"}, {"code", 200}}}});
     home->startRoutine(home->UpdateWallet());
     EXPECT_EQ(home->lastWalletRefresh->step, EngineRequestState::Step::Waiting);  // sent inside the start
     home->gameObject()->setActive(false);
     ASSERT_TRUE(requestsMade("/api/User/wallet", 1));
-    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(1200));
+    sandbox.waitUntilArrived("third", clock);
+    sandbox.release("third");
+    sandbox.waitUntilAnswered("third", clock);
+    ASSERT_TRUE(landed());
     EXPECT_NE(store().getString("wallet"), "2.00");
 }
 

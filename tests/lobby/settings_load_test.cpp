@@ -132,13 +132,16 @@ TEST_F(SettingsLoadTest, OverlappingLoadsNeverMixTheirLists) {
                           json::array({{{"json", settingsReply({"banner1.png", "banner2.png", "banner3.png"},
                                                                {"avatar1.png", "avatar2.png"})}},
                                        {{"json", settingsReply({"banner2.png"}, {"avatar3.png"})}}}));
-    sandbox.script("/uploads/banner/banner1.png", {{"delayMs", 800}});
+    sandbox.hold("banner1", "/uploads/banner/banner1.png");
     auto& home = openHome();
     ASSERT_TRUE(until([&] { return sandbox.requests("/uploads/banner/banner1.png").size() == 1; }));
-    // A second enable of the home screen starts a second load.
+    sandbox.waitUntilArrived("banner1", clock);
+    // A second enable of the home screen starts a second load, which ends while the first is held.
     home.profile->gameObject()->setActive(false);
     home.profile->gameObject()->setActive(true);
     ASSERT_TRUE(until([&] { return sandbox.requests("/data/post/avatar3.png").size() == 1; }));
+    ASSERT_TRUE(until([&] { return cache().app_banner.size() == 1 && cache().avatar.size() == 1; }));
+    sandbox.release("banner1");
     settle();
     ASSERT_TRUE(until([&] { return sandbox.requests("/data/post/avatar2.png").size() == 1; }));
     settle();
@@ -151,10 +154,13 @@ TEST_F(SettingsLoadTest, TheImageCachesOwnSettingsRequestAndTheHomeScreensDoNotM
     sandbox.scriptAnswers("/api/user/setting",
                           json::array({{{"json", settingsReply({"banner1.png", "banner2.png"}, {})}},
                                        {{"json", settingsReply({"banner3.png", "banner1.png", "banner2.png"}, {})}}}));
-    sandbox.script("/uploads/banner/banner1.png", {{"delayMs", 500}});
+    sandbox.hold("banner1", "/uploads/banner/banner1.png");
     cache().PostUserSetting(Configuration::Usersetting);
     ASSERT_TRUE(until([&] { return sandbox.requests("/uploads/banner/banner1.png").size() == 1; }));
-    loadLobby();
+    sandbox.waitUntilArrived("banner1", clock);
+    openHome();
+    EXPECT_TRUE(until([&] { return log.count("RES+Message:") >= 2; }));
+    sandbox.release("banner1");
     settle();
     ASSERT_TRUE(until([&] { return sandbox.requests("/uploads/banner/banner2.png").size() == 2; }));
     settle();

@@ -166,9 +166,14 @@ TEST_F(DepositTest, AGatewayRefusalShowsItsMessageAndASecondTapInFlightIsIgnored
     openAddCash();
     tap(chip(0));
     sandbox.script("/api/Plan/Place_Order_Upi_Gateway",
-                   {{"json", order("", 400, "Gateway is under maintenance")}, {"delayMs", 300}});
+                   {{"json", order("", 400, "Gateway is under maintenance")}, {"hold", "gateway"}});
     tap("AddCashPanel/Dialogue/Gateway");
     tap("AddCashPanel/Dialogue/Gateway");
+    sandbox.waitUntilArrived("gateway", clock);
+    tap("AddCashPanel/Dialogue/Gateway");
+    clock.step(3);
+    EXPECT_EQ(sandbox.requests("/api/Plan/Place_Order_Upi_Gateway").size(), 1u);
+    sandbox.release("gateway");
     ASSERT_TRUE(answered("/api/Plan/Place_Order_Upi_Gateway"));
     EXPECT_EQ(sandbox.requests("/api/Plan/Place_Order_Upi_Gateway").size(), 1u);
     EXPECT_EQ(lastToast(), "Gateway is under maintenance");
@@ -201,9 +206,14 @@ TEST_F(DepositTest, AManualDepositChecksUtrThenScreenshotAndSendsTheChosenPriceO
     EXPECT_FALSE(shown("AddCashPanel/ManualPanel/Screenshot/Logo"));
     const std::string picture = pickedScreenshot();
 
-    sandbox.script("/api/Plan/addcash", {{"delayMs", 300}});
+    sandbox.hold("deposit", "/api/Plan/addcash");
     tap("AddCashPanel/ManualPanel/Submit");
     tap("AddCashPanel/ManualPanel/Submit");
+    sandbox.waitUntilArrived("deposit", clock);
+    tap("AddCashPanel/ManualPanel/Submit");
+    clock.step(3);
+    EXPECT_EQ(sandbox.requests("/api/Plan/addcash").size(), 1u);
+    sandbox.release("deposit");
     ASSERT_TRUE(answered("/api/Plan/addcash"));
     EXPECT_EQ(sandbox.requests("/api/Plan/addcash").size(), 1u);
     EXPECT_THAT(sent("/api/Plan/addcash"),

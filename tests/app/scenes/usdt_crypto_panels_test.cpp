@@ -68,10 +68,15 @@ TEST_F(UsdtTest, ASubmissionSendsItsFieldsInOrderOnceAndThanksOnlyOnSuccess) {
     Quillnet::SpriteManager::Instance->base64forimgeforusdt = "iVBORw0KGgo=";
     sandbox.scriptAnswers("/api/Plan/addcash",
                           json::array({{{"json", {{"code", 200}, {"message", "Deposit request submitted"}, {"Utr", "x"}}},
-                                        {"delayMs", 300}},
+                                        {"hold", "submit"}},
                                        {{"json", {{"code", 400}, {"message", "UTR already used"}, {"Utr", ""}}}}}));
     tap("UsdtPanel/Submit");
     tap("UsdtPanel/Submit");
+    sandbox.waitUntilArrived("submit", clock);
+    tap("UsdtPanel/Submit");
+    clock.step(3);
+    EXPECT_TRUE(shown("UsdtPanel"));
+    sandbox.release("submit");
     ASSERT_TRUE(until([&] { return !shown("UsdtPanel"); }));
     EXPECT_EQ(sandbox.requests("/api/Plan/addcash").size(), 1u);
     const json request = sandbox.lastRequest("/api/Plan/addcash");
@@ -227,10 +232,15 @@ TEST_F(CryptoTest, ARefusalToastsItsMessageAndAFailureLogsItWhileLoadingStaysSho
     openCrypto();
     type("CryptoPanel/Amount", "830");
     sandbox.scriptAnswers("/api/Plan/Place_Order_NowPayment",
-                          json::array({{{"json", payment("", 0, 400, "Minimum is 10 dollars")}, {"delayMs", 300}},
+                          json::array({{{"json", payment("", 0, 400, "Minimum is 10 dollars")}, {"hold", "order"}},
                                        {{"status", 503}}}));
     tap("CryptoPanel/Order");
     tap("CryptoPanel/Order");  // in flight: ignored
+    sandbox.waitUntilArrived("order", clock);
+    tap("CryptoPanel/Order");
+    clock.step(3);
+    EXPECT_NE(lastToast(), "Minimum is 10 dollars");
+    sandbox.release("order");
     ASSERT_TRUE(until([&] { return lastToast() == "Minimum is 10 dollars"; }));
     EXPECT_EQ(sandbox.requests("/api/Plan/Place_Order_NowPayment").size(), 1u);
     EXPECT_TRUE(shown("CryptoPanel/Loading"));

@@ -57,12 +57,19 @@ TEST_F(WithdrawTest, APackageWithdrawalSendsTheDestinationClosesThePanelAndRefre
     EXPECT_EQ(withdrawals().setOption, "1");
     EXPECT_FALSE(shown("WithdrawPanel/Withdraw/Bank"));
     EXPECT_TRUE(shown("WithdrawPanel/Withdraw/Crypto"));
-    sandbox.script("/api/Redeem/Withdraw", {{"delayMs", 300}});
-    // The refresh lands well after the relabel 0.2 s on, so the relabel reads what the store holds then.
-    sandbox.script("/api/User/wallet", {{"delayMs", 2000}});
+    sandbox.hold("withdraw", "/api/Redeem/Withdraw");
+    // The refresh is held until the relabel 0.2 s on has read what the store holds then.
+    sandbox.hold("wallet", "/api/User/wallet");
     tap(packageRow(2));  // 100
     tap(packageRow(2));  // in flight: ignored, one intent moves money once
-    ASSERT_TRUE(answered("/api/Redeem/Withdraw"));
+    sandbox.waitUntilArrived("withdraw", clock);
+    tap(packageRow(2));
+    clock.step(3);
+    EXPECT_EQ(sandbox.requests("/api/Redeem/Withdraw").size(), 1u);
+    sandbox.release("withdraw");
+    sandbox.waitUntilAnswered("withdraw", clock);
+    ASSERT_TRUE(requestsMade("/api/Redeem/Withdraw", 1));
+    ASSERT_TRUE(until([&] { return lastToast() == "Withdrawal request submitted successfully"; }));
     store().setString("winning", "350.00");
     EXPECT_EQ(sandbox.requests("/api/Redeem/Withdraw").size(), 1u);
     const auto fields = sent("/api/Redeem/Withdraw");
@@ -78,6 +85,7 @@ TEST_F(WithdrawTest, APackageWithdrawalSendsTheDestinationClosesThePanelAndRefre
     // 0.2 s later in real time the balance labels are read again from the store.
     ASSERT_TRUE(until([&] { return text("WithdrawPanel/Balances/Winning") == "350.00"; }));
     // The wallet refresh runs on the home screen while the panel closes.
+    sandbox.release("wallet");
     ASSERT_TRUE(until([&] { return store().getString("winning") == "300.00"; }));
     ASSERT_TRUE(until([&] { return !shown("WithdrawPanel"); }));
     EXPECT_EQ(testsupport::gWalletHome->wallet->text(), "900.00");
