@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "slot/engine/coin_math.h"
+#include "slot/engine/pay_lines.h"
 #include "slot/engine/slot_player.h"
 #include "slot/toolkit/simple_tween.h"
 
@@ -167,12 +168,15 @@ void SlotController::start() {
         data.emplace_back(reel->symbOrder);
         reel->CreateSlotCylinder(&icons_, slotTilesCount, tileTemplate.get());
     }
+    auto* display = linesController.get();
+    if (display) display->Build();
+    const std::vector<LinePath> lines = display && display->LinesCount() > 0 ? display->LinePaths() : machine.lines;
     if (auto* wc = winController.get()) {
-        wc->Init(machine.SearchSetup(), machine.lines);
+        wc->Init(machine.SearchSetup(), lines);
         wc->particlesTemplate = particlesStars;
     }
     if (auto* c = controls.get()) {
-        c->linesCount = std::max(1, static_cast<int>(machine.lines.size()));
+        c->linesCount = std::max(1, static_cast<int>(lines.size()));
         c->miniStart = machine.miniStart;
         c->maxiStart = machine.maxiStart;
         c->megaStart = machine.megaStart;

@@ -21,6 +21,7 @@ namespace Spinwell {
 
 class SlotPlayer;
 class SlotController;
+class LinesController;
 
 enum class WinLineFlashing { All, Sequenced, None };
 
@@ -106,6 +107,8 @@ public:
     engine::Handle<engine::Transform> topJumpTarget, bottomJumpTarget;
     engine::Handle<SlotControls> controls;
     engine::Handle<WinController> winController;
+    // The pay-line display; its lines replace the machine's when it has any.
+    engine::Handle<LinesController> linesController;
     engine::Handle<SlotMenuController> menuController;
     // The big win's message box; without it no big win is shown.
     engine::Handle<WarningMessController> BigWinTemplate;
@@ -127,6 +130,7 @@ public:
     void AutoSpin_Click();
     void SetInputActivity(bool active);
     bool InputActive() const { return inputActive_; }
+    bool Started() const { return started_; }
     bool SlotsRunned() const { return slotsRunned_; }
     bool PlayFreeSpins() const { return playFreeSpins_; }
     bool IsFreeSpin() const { return isFreeSpin_; }
