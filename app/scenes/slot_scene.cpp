@@ -155,6 +155,7 @@ void buildSlotScene(engine::Scene&) {
         slot->slotGroupsBeh.emplace_back(beh);
     }
     addSlotWinEffects(*slot, root);
+    addSlotJackpotWin(*controls, root);
 
     auto* view = canvas->addComponent<SlotSceneView>();
     view->slot = slot;

@@ -264,6 +264,7 @@ void SlotController::RunSlots() {
         wc->ResetLineWinning();
     }
     auto* c = controls.get();
+    if (c) c->JPWinCancel();
     auto* player = SlotPlayer::Instance();
     if (!c || !player) {
         engine::Log::warning("Slot: no controls or player, the spin does not start");
@@ -399,9 +400,14 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
         if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
         if (jackPotWinCoins_ >= 1) {
             player->SetWinCoinsCount(jackPotWinCoins_);
-            tell("Jackpot " + std::to_string(jackPotWinCoins_), 5.0f);
-            co_await engine::waitSeconds(c->HasFreeSpin() || c->Auto() ? 5.0f : 3.0f);
+            engine::Log::info("Slot: jackpot " + std::to_string(jackPotWinCoins_));
+            c->JPWinShow(jackPotWinCoins_, jackPotType_);
+            // Free spins or auto play go on: close the celebration here; otherwise the message closes
+            // itself and the celebration stays until the next spin.
+            const bool close = c->HasFreeSpin() || c->Auto();
+            co_await engine::waitSeconds(close ? 5.0f : 3.0f);
             if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+            if (close) c->JPWinCancel();
         }
         player->SetWinCoinsCount(totalWin);
         if (winCoins >= 1 && winCoins >= player->MinWin() && player->UseBigWinCongratulation()) {

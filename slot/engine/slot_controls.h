@@ -10,7 +10,9 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "slot/engine/jackpot_win.h"
 #include "slot/engine/pay_table.h"
+#include "slot/toolkit/gui_controller.h"
 #include "slot/toolkit/multicast.h"
 #include "slot/toolkit/tween_int_value.h"
 
@@ -159,6 +161,18 @@ public:
     static std::string SaveMaxiJackPotKey();
     static std::string SaveMegaJackPotKey();
     static std::string SaveAutoSpinsKey();
+
+    // Jackpot win presentation (jackpot_win.cpp): per type a message-box template and a celebration
+    // template placed on the jackpot display, and the ones open now.
+    engine::Handle<WarningMessController> miniJackPotWinPuTemplate, maxiJackPotWinPuTemplate, megaJackPotWinPuTemplate;
+    engine::Handle<engine::GameObject> miniJackPotWinTemplate, maxiJackPotWinTemplate, megaJackPotWinTemplate;
+    engine::Handle<JackPotController> jackPotController;
+    engine::Handle<WarningMessController> miniJackPotWinPu, maxiJackPotWinPu, megaJackPotWinPu;
+    engine::Handle<engine::GameObject> miniJackPotWinGO, maxiJackPotWinGO, megaJackPotWinGO;
+    // The type's celebration on the display and its message box (the won coins, 5 s).
+    void JPWinShow(std::int64_t coins, JackPotType type);
+    // Closes the open jackpot messages and removes the celebrations.
+    void JPWinCancel();
 
     void Validate();
     // Line bet, lines, free spins and auto count back to the start values; jackpots loaded.
