@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics2d/collider2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widget_builders.h"
@@ -18,6 +21,7 @@
 #include "slot/engine/slot_events.h"
 #include "slot/engine/slot_player.h"
 #include "slot/engine/spin_button.h"
+#include "slot/engine/symbol_deformer.h"
 #include "slot/toolkit/sound_master.h"
 
 namespace app {
@@ -41,6 +45,8 @@ protected:
     void update() override { Refresh(); }
 
 private:
+    std::vector<std::uint64_t> shownChanges_;  // the reels' change counts when the rows were read
+
     static void put(const engine::Handle<engine::Text>& label, const std::string& text) {
         if (auto* l = label.get(); l && l->text() != text) l->setText(text);
     }
@@ -50,8 +56,20 @@ private:
         if (!s) return;
         auto* c = s->controls.get();
         auto* p = SlotPlayer::Instance();
-        const auto grid = s->WindowRows();
-        for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
+        // Reading the probes runs point queries over every tile: the rows are read once the reels rest
+        // after a change.
+        bool turning = false;
+        std::vector<std::uint64_t> changes;
+        for (const auto& h : s->slotGroupsBeh)
+            if (const auto* reel = h.get()) {
+                turning = turning || reel->IsTurning();
+                changes.push_back(reel->ChangeCount());
+            }
+        if (!turning && changes != shownChanges_) {
+            shownChanges_ = std::move(changes);
+            const auto grid = s->WindowRows();
+            for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
+        }
         if (c) {
             // Coin amounts as the panel writes them: grouped in its coins format from 10 up.
             if (p) put(balance, c->BetText(p->Coins()));
@@ -122,12 +140,19 @@ void buildSlotScene(engine::Scene&) {
     auto* events = root->addComponent<SlotEvents>();
     events->winCoinsSound = clip("coin-drop-sound.mp3");
     events->bonusSound = clip("spin-wheel.mp3");
+    // One reel tile: its picture bent to the drum, and the collider the probes find it by.
+    auto* tile = engine::GameObject::create("TileTemplate", root);
+    tile->addComponent<engine::SpriteRenderer>();
+    tile->addComponent<engine::BoxCollider2D>()->setSize({3.13f, 3.13f});
+    tile->addComponent<SlotSymbol>();
+    tile->addComponent<IconSpriteDeformerMesh>();
+    tile->setActive(false);
+    slot->tileTemplate = tile;
     for (int r = 0; r < machine->ReelsCount(); ++r) {
         auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), root);
         reel->transform()->setLocalPosition({(static_cast<float>(r) - 2.0f) * 3.6f, 0.0f, 0.0f});
         auto* beh = reel->addComponent<SlotGroupBehavior>();
         beh->spinStartDelay = 0.1f * static_cast<float>(r);
-        beh->useDeformer = true;
         slot->slotGroupsBeh.emplace_back(beh);
     }
     addSlotWinEffects(*slot, root);

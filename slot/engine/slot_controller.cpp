@@ -163,10 +163,10 @@ void SlotController::start() {
         auto* reel = slotGroupsBeh[i].get();
         if (!reel) continue;
         if (i < machine.reels.size()) reel->symbOrder = machine.reels[i];
-        if (reel->rayCasters.empty())
-            for (int r = 0; r < machine.rows; ++r) reel->rayCasters.push_back({-1, r});
+        if (reel->rayCasters.empty()) reel->SetDefaultChildRaycasters();
+        if (reel->rayCasters.empty()) reel->MakeDefaultRaycasters(machine.rows, slotTilesCount);
         data.emplace_back(reel->symbOrder);
-        reel->CreateSlotCylinder(&icons_, slotTilesCount);
+        reel->CreateSlotCylinder(&icons_, slotTilesCount, tileTemplate.get());
     }
     auto* display = linesController.get();
     if (display) display->Build();

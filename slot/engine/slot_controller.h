@@ -88,6 +88,7 @@ class SlotController : public engine::Component {
 public:
     SlotMachineData machine;
     int slotTilesCount = 30;
+    engine::Handle<engine::GameObject> tileTemplate;  // one reel tile; plain tiles when unset
     SlotGroupBehavior::TurnSettings motion;  // mainRotateTimeRandomize here is a fraction
     WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
     bool winSymbolParticles = true;
