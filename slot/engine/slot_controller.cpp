@@ -90,10 +90,10 @@ void SlotController::start() {
         auto* reel = slotGroupsBeh[i].get();
         if (!reel) continue;
         if (i < machine.reels.size()) reel->symbOrder = machine.reels[i];
-        if (reel->rayCasters.empty())
-            for (int r = 0; r < machine.rows; ++r) reel->rayCasters.push_back({-1, r});
+        if (reel->rayCasters.empty()) reel->SetDefaultChildRaycasters();
+        if (reel->rayCasters.empty()) reel->MakeDefaultRaycasters(machine.rows, slotTilesCount);
         data.emplace_back(reel->symbOrder);
-        reel->CreateSlotCylinder(&icons_, slotTilesCount);
+        reel->CreateSlotCylinder(&icons_, slotTilesCount, tileTemplate.get());
     }
     auto* display = linesController.get();
     if (display) display->Build();
@@ -192,6 +192,7 @@ void SlotController::RunSlots() {
         wc->ResetLineWinning();
     }
     auto* c = controls.get();
+    if (c) c->JPWinCancel();
     auto* player = SlotPlayer::Instance();
     if (!c || !player) {
         engine::Log::warning("Slot: no controls or player, the spin does not start");
@@ -225,6 +226,20 @@ void SlotController::IncreaseJackPots() {
     if (machine.jackpot.useMiniJacPot) c->SetMiniJackPotCount(SaturatingAdd(c->MiniJackPot(), step(c->miniStart)));
     if (machine.jackpot.useMaxiJacPot) c->SetMaxiJackPotCount(SaturatingAdd(c->MaxiJackPot(), step(c->maxiStart)));
     if (machine.jackpot.useMegaJacPot) c->SetMegaJackPotCount(SaturatingAdd(c->MegaJackPot(), step(c->megaStart)));
+}
+
+void SlotController::Validate() {
+    motion.inRotTime = std::clamp(motion.inRotTime, 0.0f, 1.0f);
+    motion.outRotTime = std::clamp(motion.outRotTime, 0.0f, 1.0f);
+    motion.inRotAngle = std::clamp(motion.inRotAngle, 0.0f, 10.0f);
+    motion.outRotAngle = std::clamp(motion.outRotAngle, 0.0f, 10.0f);
+    motion.mainRotateTimeRandomize = 0.05f;  // the editor's check always sets 5 %
+    machine.jackPotIncValue = std::max(0, machine.jackPotIncValue);
+    auto& jp = machine.jackpot;
+    jp.miniJackPotCount = std::max(1, jp.miniJackPotCount);
+    jp.maxiJackPotCount = std::max(jp.useMiniJacPot ? jp.miniJackPotCount + 1 : 1, jp.maxiJackPotCount);
+    jp.megaJackPotCount = std::max(jp.useMaxiJacPot ? jp.maxiJackPotCount + 1 : 1, jp.megaJackPotCount);
+    for (auto& row : machine.scatterPayTable) row.scattersCount = std::max(1, row.scattersCount);
 }
 
 void SlotController::RotateSlots(std::function<void()> done) {
@@ -327,9 +342,14 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
         if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
         if (jackPotWinCoins_ >= 1) {
             player->SetWinCoinsCount(jackPotWinCoins_);
-            tell("Jackpot " + std::to_string(jackPotWinCoins_), 5.0f);
-            co_await engine::waitSeconds(c->HasFreeSpin() || c->Auto() ? 5.0f : 3.0f);
+            engine::Log::info("Slot: jackpot " + std::to_string(jackPotWinCoins_));
+            c->JPWinShow(jackPotWinCoins_, jackPotType_);
+            // Free spins or auto play go on: close the celebration here; otherwise the message closes
+            // itself and the celebration stays until the next spin.
+            const bool close = c->HasFreeSpin() || c->Auto();
+            co_await engine::waitSeconds(close ? 5.0f : 3.0f);
             if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+            if (close) c->JPWinCancel();
         }
         player->SetWinCoinsCount(totalWin);
         if (winCoins >= 1 && winCoins >= player->MinWin() && player->UseBigWinCongratulation()) {

@@ -70,7 +70,7 @@ protected:
             auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), root_);
             reel->transform()->setLocalPosition({(static_cast<float>(r) - 2.0f) * 3.6f, 0.0f, 0.0f});
             auto* beh = reel->addComponent<SlotGroupBehavior>();
-            for (int row = 0; row < m.rows; ++row) beh->rayCasters.push_back({-1, row});
+            beh->MakeDefaultRaycasters(m.rows, 30);
             slot_->slotGroupsBeh.emplace_back(beh);
         }
         auto* lines = engine::GameObject::create("Lines", root_);
