@@ -57,6 +57,8 @@ protected:
         slot_->winSymbolBehaviors.emplace_back(scale);
         for (int r = 0; r < machine_.ReelsCount(); ++r) {
             auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), go);
+            // Side by side: each reel's probes find its own tiles.
+            reel->transform()->setLocalPosition({4.0f * static_cast<float>(r), 0.0f, 0.0f});
             slot_->slotGroupsBeh.emplace_back(reel->addComponent<SlotGroupBehavior>());
         }
         auto* lines = engine::GameObject::create("Lines", go);
