@@ -27,6 +27,7 @@ namespace Spinwell {
 void SlotSymbol::start() {
     pos = transform()->position();
     oldPos = pos;
+    Slot = getComponentInParent<SlotController>(true);
 }
 
 void SlotSymbol::update() {
@@ -337,7 +338,7 @@ void SlotGroupBehavior::restDrum() {
 void SlotGroupBehavior::SignTopSymbol() const {
     const int count = TileCount();
     if (count == 0) return;
-    const SlotSymbol* top = tiles_[static_cast<std::size_t>(topSector_)].get();
+    const SlotSymbol* top = tiles_[static_cast<std::size_t>(wrap(topSector_, count))].get();
     engine::Log::info(name() + " top sector " + std::to_string(topSector_) + ": " + (top ? top->name() : "none") +
                       ", symbol " + std::to_string(top ? top->IconID() : -1));
 }

@@ -44,6 +44,7 @@ public:
     void SetIcon(const SlotIcon* icon, int id);
     void SetIcon(bool blur);
     engine::Vector3 pos, oldPos;  // world positions of this and the last frame
+    engine::Handle<SlotController> Slot;  // found among the parents at start
     float speed = 0.0f;           // world units per second, measured every frame
 
     // The win effect for `tag`: the symbol's own template, else the slot's.

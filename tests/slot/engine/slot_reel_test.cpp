@@ -307,6 +307,19 @@ TEST_F(SlotReel, StripCursorWrapsAndTilesShowTheStripFromItsStart) {
     EXPECT_EQ(reel_->GetNextSymb(), 0);
 }
 
+TEST_F(SlotReel, AReelWithoutStripOrProbesAnswersAtOnce) {
+    engine::LogCapture log;
+    reel_ = engine::GameObject::create("Bare")->addComponent<SlotGroupBehavior>();
+    reel_->debugreel = true;
+    reel_->CreateSlotCylinder(nullptr, 30);
+    bool done = false;
+    reel_->NextRotateCylinderEase(settings(), 4, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(reel_->IsTurning());
+    EXPECT_TRUE(log.contains("Bare: no strip or no drum, the reel does not turn"));
+    EXPECT_EQ(reel_->GetSymbol(0), nullptr);
+}
+
 TEST(SlotTile, SpeedBlurAndHidingThroughWhicheverRendererItHas) {
     engine::VirtualClock clock{0.5f};
     auto texture = std::make_shared<engine::Texture2D>(4, 4);
