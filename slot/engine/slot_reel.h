@@ -206,6 +206,7 @@ private:
     // After a main or recurring turn of `dA` degrees: refills for it and moves the top sector on.
     int advance(float dA);
     void TurnDrum(float dDeg);
+    static std::function<void(float)> drumTurner(engine::Handle<SlotGroupBehavior> reel, float refillUpTo = 0.0f);
     void placeDrum();
     void restDrum();
     void SignTopSymbol() const;
