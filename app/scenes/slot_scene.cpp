@@ -14,6 +14,7 @@
 #include "engine/physics2d/collider2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widget_builders.h"
 #include "foundation/configuration.h"
 #include "slot/engine/slot_controller.h"
@@ -117,8 +118,8 @@ void buildSlotScene(engine::Scene&) {
     gui->MessageWindowTemplate = addMessageBoxTemplate(gui, "MessageBox");
     WarningMessController* bigWin = addMessageBoxTemplate(gui, "BigWinBox", "BIG WIN");
 
-    auto* sound = engine::GameObject::create("SoundMaster")->addComponent<SoundMaster>();
-    sound->music = clip("background.mp3");
+    // No kit music: the platform's own background music goes on playing under the slot.
+    engine::GameObject::create("SoundMaster")->addComponent<SoundMaster>();
 
     auto* root = engine::GameObject::create("SlotMachine");
     root->addComponent<SlotPlayer>();
@@ -188,6 +189,11 @@ void buildSlotScene(engine::Scene&) {
     auto* panel = w::panel("Controls", canvas);
     engine::Handle<SlotControls> c(controls);
     auto* spin = w::button("Spin", panel, "Spin");
+    // Apart from the other widgets, so a finger held on it (`press`) finds it.
+    if (auto* r = dynamic_cast<engine::RectTransform*>(spin->transform())) {
+        r->setAnchoredPosition({1700.0f, 100.0f});
+        r->setSizeDelta({240.0f, 120.0f});
+    }
     auto* spinBehavior = spin->gameObject()->addComponent<SpinButtonBehavior>();
     spinBehavior->slotControls = controls;
     spinBehavior->holdForAuto = true;
@@ -218,7 +224,9 @@ void buildSlotScene(engine::Scene&) {
         b->onClick.addListener([c, r] {
             if (auto* co = c.get()) co->HoldClick(r);
         });
+        controls->hold.holdButtons.emplace_back(b);
     }
+    controls->hold.multiplierText.emplace_back(w::label("Multiplier", holds));
     for (auto* b : panel->getComponentsInChildren<engine::Button>(true)) controls->buttons.emplace_back(b);
 }
 

@@ -300,6 +300,20 @@ void SlotController::IncreaseJackPots() {
     if (machine.jackpot.useMegaJacPot) c->SetMegaJackPotCount(SaturatingAdd(c->MegaJackPot(), step(c->megaStart)));
 }
 
+void SlotController::Validate() {
+    motion.inRotTime = std::clamp(motion.inRotTime, 0.0f, 1.0f);
+    motion.outRotTime = std::clamp(motion.outRotTime, 0.0f, 1.0f);
+    motion.inRotAngle = std::clamp(motion.inRotAngle, 0.0f, 10.0f);
+    motion.outRotAngle = std::clamp(motion.outRotAngle, 0.0f, 10.0f);
+    motion.mainRotateTimeRandomize = 0.05f;  // the editor's check always sets 5 %
+    machine.jackPotIncValue = std::max(0, machine.jackPotIncValue);
+    auto& jp = machine.jackpot;
+    jp.miniJackPotCount = std::max(1, jp.miniJackPotCount);
+    jp.maxiJackPotCount = std::max(jp.useMiniJacPot ? jp.miniJackPotCount + 1 : 1, jp.maxiJackPotCount);
+    jp.megaJackPotCount = std::max(jp.useMaxiJacPot ? jp.maxiJackPotCount + 1 : 1, jp.megaJackPotCount);
+    for (auto& row : machine.scatterPayTable) row.scattersCount = std::max(1, row.scattersCount);
+}
+
 void SlotController::RotateSlots(std::function<void()> done) {
     const std::vector<int> stops = rng_ ? rng_->GetRandSymbols() : std::vector<int>{};
     std::vector<bool> held(slotGroupsBeh.size(), false);

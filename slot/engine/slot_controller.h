@@ -118,6 +118,7 @@ public:
     SlotController(const SlotController&) = default;
 
     Multicast<> SpinPressEvent, StartSpinEvent, EndSpinEvent, BeginWinCalcEvent, EndWinCalcEvent, EndFreeGamesEvent;
+    Multicast<> StartFreeGamesEvent;  // declared for the scene; the flow never raises it
     // A spin the balance could not cover; the player was told with this text.
     Multicast<const std::string&> SpinRefusedEvent;
     // After a spin is settled: its bet (0 on a free spin) and its whole win.
@@ -140,6 +141,8 @@ public:
     std::int64_t LastBet() const { return lastBet_; }
     const engine::GameObject* GetWinTemplate(const std::string& tag) const;
     void IncreaseJackPots();
+    // The settings check of the machine's editor: motion, jackpot growth and counts, scatter counts.
+    void Validate();
     RNG* Rng() { return rng_ ? &*rng_ : nullptr; }
     const std::vector<SlotIcon>& Icons() const { return icons_; }
     // The symbol window the probes show, as symbol names: one line per row, top row first.

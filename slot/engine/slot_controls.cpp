@@ -33,6 +33,19 @@ std::string sceneKey(const char* suffix) {
 void HoldFeature::SetLength(int reels) {
     holdReels_.assign(static_cast<std::size_t>(std::max(0, reels)), false);
     pressed_.clear();
+    show();
+}
+
+void HoldFeature::show() const {
+    for (std::size_t i = 0; i < holdButtons.size(); ++i) {
+        auto* b = holdButtons[i].get();
+        if (!b) continue;
+        if (i < holdReels_.size() && holdReels_[i]) ButtonExtensions::SetPressed(b);
+        else ButtonExtensions::Release(b);
+    }
+    const std::string text = std::to_string(GetMultiplier());
+    for (const auto& h : multiplierText)
+        if (auto* l = h.get(); l && l->text() != text) l->setText(text);
 }
 
 void HoldFeature::Toggle(int reel) {
@@ -46,6 +59,7 @@ void HoldFeature::Toggle(int reel) {
     }
     std::fill(holdReels_.begin(), holdReels_.end(), false);
     for (int r : pressed_) holdReels_[static_cast<std::size_t>(r)] = true;
+    show();
     ChangeBetMultiplierEvent.Invoke(GetMultiplier());
 }
 
@@ -53,6 +67,7 @@ void HoldFeature::Release() {
     if (pressed_.empty()) return;
     pressed_.clear();
     std::fill(holdReels_.begin(), holdReels_.end(), false);
+    show();
     ChangeBetMultiplierEvent.Invoke(GetMultiplier());
 }
 

@@ -30,6 +30,10 @@ public:
     int betMultiplier_3 = 6;
     int betMultiplier_4 = 8;
     bool enabled = true;
+    // One per reel, left to right: each shows whether its reel is held (optional).
+    std::vector<engine::Handle<engine::Button>> holdButtons;
+    // Labels that show the multiplier.
+    std::vector<engine::Handle<engine::Text>> multiplierText;
 
     Multicast<int> ChangeBetMultiplierEvent;
 
@@ -43,6 +47,8 @@ public:
     int HeldCount() const { return static_cast<int>(pressed_.size()); }
 
 private:
+    void show() const;
+
     std::vector<int> pressed_;  // held reels, in the order they were held
     std::vector<bool> holdReels_;
 };

@@ -8,6 +8,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "engine/media/sprite.h"
+#include "engine/media/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "slot/engine/slot_events.h"
@@ -402,6 +404,84 @@ TEST_F(SpinButton, ExitingOrADisabledButtonStopsThePress) {
     sb_->onPointerUp(pointer_);
     EXPECT_TRUE(tries_.empty());
     EXPECT_EQ(clicks_, 0);
+}
+
+// A button whose image swaps between two sprites; the pressed one is the second.
+struct LookButton {
+    engine::SpriteRef normal = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(8, 8), 8.0f);
+    engine::SpriteRef pressed = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(8, 8), 8.0f);
+    engine::Button* widget = nullptr;
+    engine::Image* image = nullptr;
+    LookButton(const char* name, engine::GameObject* parent) : widget(button(name, parent)) {
+        image = widget->gameObject()->addComponent<engine::Image>();
+        image->setSprite(normal);
+        widget->spriteState.pressedSprite = pressed;
+    }
+    bool shownPressed() const { return image->sprite() == pressed; }
+};
+
+TEST(SlotHold, HoldButtonsShowTheHeldReelsAndTheLabelsTheMultiplier) {
+    testsupport::ScopedDeviceStore store;
+    engine::VirtualClock clock;
+    auto* c = engine::GameObject::create("Controls")->addComponent<SlotControls>();
+    engine::GameObject* panel = engine::GameObject::create("Hold");
+    std::vector<LookButton> buttons{{"Hold1", panel}, {"Hold2", panel}, {"Hold3", panel}};
+    for (auto& b : buttons) c->hold.holdButtons.emplace_back(b.widget);
+    auto* label = child("Multiplier", panel, {10, 10})->addComponent<engine::Text>();
+    c->hold.multiplierText.emplace_back(label);
+    c->useHold = true;
+    c->hold.SetLength(3);
+    clock.step();
+    EXPECT_EQ(label->text(), "1");
+    c->HoldClick(0);
+    EXPECT_TRUE(buttons[0].shownPressed());
+    EXPECT_EQ(label->text(), "2");
+    c->HoldClick(1);
+    c->HoldClick(2);  // the oldest hold is let go
+    EXPECT_FALSE(buttons[0].shownPressed());
+    EXPECT_TRUE(buttons[1].shownPressed());
+    EXPECT_TRUE(buttons[2].shownPressed());
+    EXPECT_EQ(label->text(), "4");
+    c->HoldClick(1);
+    EXPECT_FALSE(buttons[1].shownPressed());
+    EXPECT_EQ(label->text(), "2");
+
+    // The auto button shows auto mode pressed; leaving it shows it released.
+    LookButton autoButton("Auto", panel);
+    c->autoSpinButton = autoButton.widget;
+    c->AutoSpin_Click();
+    EXPECT_TRUE(c->Auto());
+    EXPECT_TRUE(autoButton.shownPressed());
+    c->AutoSpin_Click();
+    EXPECT_FALSE(c->Auto());
+    EXPECT_FALSE(autoButton.shownPressed());
+}
+
+TEST(SlotSettings, ValidateKeepsMotionAndJackpotCountsInRange) {
+    engine::VirtualClock clock;
+    auto* slot = engine::GameObject::create("Slot")->addComponent<SlotController>();
+    slot->motion.inRotTime = 2.0f;
+    slot->motion.outRotTime = -1.0f;
+    slot->motion.inRotAngle = 30.0f;
+    slot->motion.mainRotateTimeRandomize = 0.15f;
+    slot->machine.jackPotIncValue = -3;
+    slot->machine.jackpot.useMiniJacPot = true;
+    slot->machine.jackpot.useMaxiJacPot = false;
+    slot->machine.jackpot.miniJackPotCount = 0;
+    slot->machine.jackpot.maxiJackPotCount = 0;
+    slot->machine.jackpot.megaJackPotCount = 0;
+    slot->machine.scatterPayTable.resize(1);
+    slot->machine.scatterPayTable[0].scattersCount = 0;
+    slot->Validate();
+    EXPECT_FLOAT_EQ(slot->motion.inRotTime, 1.0f);
+    EXPECT_FLOAT_EQ(slot->motion.outRotTime, 0.0f);
+    EXPECT_FLOAT_EQ(slot->motion.inRotAngle, 10.0f);
+    EXPECT_FLOAT_EQ(slot->motion.mainRotateTimeRandomize, 0.05f);
+    EXPECT_EQ(slot->machine.jackPotIncValue, 0);
+    EXPECT_EQ(slot->machine.jackpot.miniJackPotCount, 1);
+    EXPECT_EQ(slot->machine.jackpot.maxiJackPotCount, 2);  // above the Mini count, Mini being used
+    EXPECT_EQ(slot->machine.jackpot.megaJackPotCount, 1);  // Maxi unused
+    EXPECT_EQ(slot->machine.scatterPayTable[0].scattersCount, 1);
 }
 
 TEST(SlotEventsHooks, TheChestMiniGameOpensThroughTheWindowLayer) {
