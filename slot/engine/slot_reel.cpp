@@ -27,6 +27,7 @@ namespace Spinwell {
 void SlotSymbol::start() {
     pos = transform()->position();
     oldPos = pos;
+    Slot = getComponentInParent<SlotController>(true);
 }
 
 void SlotSymbol::update() {
@@ -337,7 +338,7 @@ void SlotGroupBehavior::restDrum() {
 void SlotGroupBehavior::SignTopSymbol() const {
     const int count = TileCount();
     if (count == 0) return;
-    const SlotSymbol* top = tiles_[static_cast<std::size_t>(topSector_)].get();
+    const SlotSymbol* top = tiles_[static_cast<std::size_t>(wrap(topSector_, count))].get();
     engine::Log::info(name() + " top sector " + std::to_string(topSector_) + ": " + (top ? top->name() : "none") +
                       ", symbol " + std::to_string(top ? top->IconID() : -1));
 }
@@ -369,15 +370,17 @@ std::vector<float> SlotGroupBehavior::GetReelSymbHitPropabilities(int iconsCount
     return shares;
 }
 
-// A step that tweens 0 -> `to` on the reel's object and turns the drum by each change of the value.
-namespace {
-
-struct ValueTurn {
-    engine::Handle<SlotGroupBehavior> reel;
-    float old = 0.0f;
-};
-
-}  // namespace
+// A tween's step action that turns the drum by each change of the value; `refillUpTo` > 0 also refills
+// the tape for the angle turned so far while it is within that many degrees.
+std::function<void(float)> SlotGroupBehavior::drumTurner(engine::Handle<SlotGroupBehavior> reel, float refillUpTo) {
+    return [reel, refillUpTo, old = 0.0f](float v) mutable {
+        auto* r = reel.get();
+        if (!r) return;
+        r->TurnDrum(v - old);
+        old = v;
+        if (refillUpTo > 0.0f && v <= 0.0f && v >= -refillUpTo) r->WrapSymbolTape(-v);
+    };
+}
 
 void SlotGroupBehavior::NextRotateCylinderEase(const TurnSettings& turn, int nextOrderPosition,
                                                std::function<void()> rotCallBack) {
@@ -414,14 +417,10 @@ void SlotGroupBehavior::NextRotateCylinderEase(const TurnSettings& turn, int nex
     tS = TweenSeq();
     // Back swing: up by the in-angle after the start delay.
     tS.Add([self, owner, delay, inTime, inAngle, ease = turn.inRotType](TweenContinuation next) {
-        auto t = std::make_shared<ValueTurn>(ValueTurn{self});
         SimpleTween::Value(owner, 0.0f, inAngle, inTime)
             .SetDelay(delay)
             .SetEase(ease)
-            .SetOnUpdate([t](float v) {
-                if (auto* r = t->reel.get()) r->TurnDrum(v - t->old);
-                t->old = v;
-            })
+            .SetOnUpdate(drumTurner(self))
             .AddCompleteCallBack(std::move(next));
     });
     if (nextOrder_ == -1)
@@ -436,16 +435,9 @@ void SlotGroupBehavior::NextRotateCylinderEase(const TurnSettings& turn, int nex
                         r->anglePerTileDeg_ * static_cast<float>(r->symbOrder.size()) *
                             static_cast<float>(std::max(0, r->spinSpeedMultiplier));
         if (r->debugreel) engine::Log::info(r->name() + ", angleX : " + engine::toString(A, {}, engine::Culture::invariant()));
-        auto t = std::make_shared<ValueTurn>(ValueTurn{self});
         SimpleTween::Value(owner, 0.0f, -(A + outAngle + inAngle), mainTime)
             .SetEase(ease)
-            .SetOnUpdate([t, A](float v) {
-                auto* reel = t->reel.get();
-                if (!reel) return;
-                reel->TurnDrum(v - t->old);
-                t->old = v;
-                if (v <= 0.0f && v >= -A) reel->WrapSymbolTape(-v);
-            })
+            .SetOnUpdate(drumTurner(self, A))
             .AddCompleteCallBack([self, A] {
                 if (auto* reel = self.get()) reel->advance(A);
             })
@@ -454,13 +446,9 @@ void SlotGroupBehavior::NextRotateCylinderEase(const TurnSettings& turn, int nex
     // Settle: back onto the target.
     tS.Add([self, owner, outTime, outAngle, ease = turn.outRotType,
             done = std::move(rotCallBack)](TweenContinuation next) mutable {
-        auto t = std::make_shared<ValueTurn>(ValueTurn{self});
         SimpleTween::Value(owner, 0.0f, outAngle, outTime)
             .SetEase(ease)
-            .SetOnUpdate([t](float v) {
-                if (auto* r = t->reel.get()) r->TurnDrum(v - t->old);
-                t->old = v;
-            })
+            .SetOnUpdate(drumTurner(self))
             .AddCompleteCallBack([self, next = std::move(next), done = std::move(done)] {
                 auto* r = self.get();
                 if (!r) return;
@@ -493,15 +481,8 @@ void SlotGroupBehavior::recurUntilTarget(float rotTime, std::function<void()> ne
 void SlotGroupBehavior::RecurRotation(float rotTime, std::function<void()> completeCallBack) {
     const float full = anglePerTileDeg_ * static_cast<float>(symbOrder.size());
     engine::Handle<SlotGroupBehavior> self(this);
-    auto t = std::make_shared<ValueTurn>(ValueTurn{self});
     SimpleTween::Value(SceneObject(gameObject()), 0.0f, -full, rotTime)
-        .SetOnUpdate([t](float v) {
-            auto* r = t->reel.get();
-            if (!r) return;
-            r->TurnDrum(v - t->old);
-            t->old = v;
-            r->WrapSymbolTape(-v);
-        })
+        .SetOnUpdate(drumTurner(self, full))
         .AddCompleteCallBack([self, full] {
             if (auto* r = self.get()) r->advance(full);
         })

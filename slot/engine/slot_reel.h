@@ -44,6 +44,7 @@ public:
     void SetIcon(const SlotIcon* icon, int id);
     void SetIcon(bool blur);
     engine::Vector3 pos, oldPos;  // world positions of this and the last frame
+    engine::Handle<SlotController> Slot;  // found among the parents at start
     float speed = 0.0f;           // world units per second, measured every frame
 
     // The win effect for `tag`: the symbol's own template, else the slot's.
@@ -205,6 +206,7 @@ private:
     // After a main or recurring turn of `dA` degrees: refills for it and moves the top sector on.
     int advance(float dA);
     void TurnDrum(float dDeg);
+    static std::function<void(float)> drumTurner(engine::Handle<SlotGroupBehavior> reel, float refillUpTo = 0.0f);
     void placeDrum();
     void restDrum();
     void SignTopSymbol() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,27 @@ protected:
         return nullptr;
     }
 
+    // A scatter win of free spins alone (false) or with coins (true): how long after the decision its
+    // sound starts.
+    double freeSpinSoundDelay(bool withCoins) {
+        const auto stops = findStops(machine_, [&](const Outcome& o) {
+            if (!o.scatter || o.line || o.jackpot != JackPotType::None) return false;
+            WinSearch search(machine_.SearchSetup());
+            search.SearchWinSymbols(o.window, machine_.lines);
+            return (search.GetWinCoins() * search.GetPayMultiplier() >= 1) == withCoins;
+        });
+        controls_->autoPlayFreeSpins = false;
+        auto decided = std::make_shared<double>(-1.0);
+        slot_->EndWinCalcEvent.Add([decided] { *decided = engine::Time::timeAsDouble(); });
+        force(stops);
+        spin();
+        clock_.advance(2.0f);
+        EXPECT_GE(controls_->FreeSpins(), 1);
+        EXPECT_EQ(plays_.count("free"), 1u);
+        if (plays_.count("free") != 1 || *decided < 0) return -1;
+        return plays_.at("free") - *decided;
+    }
+
     std::int64_t lineWinOf(const std::vector<int>& stops, std::int64_t lineBet) const {
         WinSearch search(machine_.SearchSetup());
         search.SearchWinSymbols(outcomeAt(machine_, stops).window, machine_.lines);
@@ -169,21 +191,44 @@ TEST_F(SlotFlow, LosingSpinLoopsTheSpinSoundWhileTurningThenPlaysTheLoseSound) {
     EXPECT_EQ(plays_.order, expected);
 }
 
-TEST_F(SlotFlow, FreeSpinSoundComesLaterWhenCoinsWereWonToo) {
-    const auto stops = findStops(machine_, [](const Outcome& o) { return o.scatter && !o.line && o.jackpot == JackPotType::None; });
-    WinSearch search(machine_.SearchSetup());
-    search.SearchWinSymbols(outcomeAt(machine_, stops).window, machine_.lines);
-    const bool coinsToo = search.GetWinCoins() * search.GetPayMultiplier() >= 1;
+TEST_F(SlotFlow, FreeSpinSoundComesAtOnceWhenOnlyFreeSpinsWereWon) {
     buildWithLayer();
-    controls_->autoPlayFreeSpins = false;
-    double decided = -1;
-    slot_->EndWinCalcEvent.Add([&] { decided = engine::Time::timeAsDouble(); });
+    EXPECT_NEAR(freeSpinSoundDelay(false), 0.0, 0.05);
+}
+
+TEST_F(SlotFlow, FreeSpinSoundComesLaterWhenCoinsWereWonToo) {
+    buildWithLayer();
+    EXPECT_NEAR(freeSpinSoundDelay(true), 1.5, 0.05);
+}
+
+TEST_F(SlotFlow, PressAfterTheSettleStartsANewSpinAndCancelsTheShow) {
+    buildWithLayer();
+    force(findStops(machine_, [](const Outcome& o) { return o.line && !o.scatter && o.jackpot == JackPotType::None; }));
+    spin();
+    auto* wc = slot_->winController.get();
+    ASSERT_TRUE(wc->ShowRunning());
+    slot_->SpinPress();
+    EXPECT_TRUE(slot_->SlotsRunned());
+    EXPECT_FALSE(wc->ShowRunning());
+    ASSERT_TRUE(clock_.runUntil([&] { return bets_.size() == 2; }, 60.0f));
+}
+
+TEST_F(SlotFlow, AllReelsHeldTurnNothingAndAreSearchedAtOnce) {
+    buildWithLayer();
+    controls_->useHold = true;
+    controls_->hold.maxHold = 3;
+    const auto stops = findStops(machine_, [](const Outcome& o) { return !o.any; });
     force(stops);
     spin();
-    clock_.advance(2.0f);
-    ASSERT_EQ(plays_.count("free"), 1u);
-    ASSERT_GE(decided, 0.0);
-    EXPECT_NEAR(plays_.at("free") - decided, coinsToo ? 1.5 : 0.0, 0.05);
+    for (int r = 0; r < machine_.ReelsCount(); ++r) controls_->HoldClick(r);
+    std::vector<int> other = stops;
+    for (std::size_t r = 0; r < other.size(); ++r) other[r] = (other[r] + 1) % static_cast<int>(machine_.reels[r].size());
+    force(other);
+    slot_->SpinPress();
+    clock_.step();
+    ASSERT_EQ(bets_.size(), 2u);
+    EXPECT_EQ(positions(), stops);
+    EXPECT_EQ(bets_.back(), 5 * controls_->hold.betMultiplier_3);
 }
 
 TEST_F(SlotFlow, RefusalIsAMessageOfTheWindowLayer) {

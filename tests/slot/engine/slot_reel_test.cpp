@@ -127,6 +127,25 @@ TEST_F(SlotReel, TurnToTheCurrentPositionIsOneStripPlusTheMultiplierLengths) {
     }
 }
 
+TEST_F(SlotReel, ProbesReadTheStripWindowForAnyRingAndStripLength) {
+    struct Case {
+        int tiles, strip;
+    };
+    auto t = settings();
+    t.mainRotTime = 0.3f;
+    for (const Case c : {Case{9, 5}, Case{9, 40}, Case{30, 7}, Case{30, 100}, Case{12, 12}}) {
+        build(countingStrip(c.strip), c.tiles);
+        int target = 0;
+        for (int turn = 0; turn < 25; ++turn) {
+            target = (target + 7 * turn + 3) % c.strip;
+            ASSERT_TRUE(turnTo(target, t));
+            ASSERT_EQ(probes(), windowAt(target)) << c.tiles << " tiles, strip " << c.strip << ", turn " << turn;
+        }
+        engine::destroy(reel_->gameObject());
+        clock_.step();
+    }
+}
+
 TEST_F(SlotReel, StartDelaySpreadOfFiftyPercentActsAsTwenty) {
     build();
     reel_->spinStartDelay = 1.0f;
@@ -305,6 +324,19 @@ TEST_F(SlotReel, StripCursorWrapsAndTilesShowTheStripFromItsStart) {
     EXPECT_EQ(reel_->GetNextSymb(), 1);
     EXPECT_EQ(reel_->GetNextSymb(), 2);
     EXPECT_EQ(reel_->GetNextSymb(), 0);
+}
+
+TEST_F(SlotReel, AReelWithoutStripOrProbesAnswersAtOnce) {
+    engine::LogCapture log;
+    reel_ = engine::GameObject::create("Bare")->addComponent<SlotGroupBehavior>();
+    reel_->debugreel = true;
+    reel_->CreateSlotCylinder(nullptr, 30);
+    bool done = false;
+    reel_->NextRotateCylinderEase(settings(), 4, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(reel_->IsTurning());
+    EXPECT_TRUE(log.contains("Bare: no strip or no drum, the reel does not turn"));
+    EXPECT_EQ(reel_->GetSymbol(0), nullptr);
 }
 
 TEST(SlotTile, SpeedBlurAndHidingThroughWhicheverRendererItHas) {
