@@ -4,6 +4,7 @@
 
 #include "app/scenes/slot_scene.h"
 #include "app/scenes/slot_effects.h"
+#include "app/scenes/slot_lines.h"
 #include "app/scenes/window_layer.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
@@ -227,6 +228,7 @@ void buildSlotScene(engine::Scene&) {
         controls->hold.holdButtons.emplace_back(b);
     }
     controls->hold.multiplierText.emplace_back(w::label("Multiplier", holds));
+    addSlotPayLines(*slot, *controls, root, panel);
     for (auto* b : panel->getComponentsInChildren<engine::Button>(true)) controls->buttons.emplace_back(b);
 }
 
