@@ -39,24 +39,6 @@ T* effectTemplate(engine::GameObject* parent, const std::string& name, const std
     return effect;
 }
 
-// Keeps the display's amount on the Mega jackpot.
-class JackpotAmountView : public engine::Component {
-public:
-    engine::Handle<SlotControls> controls;
-    engine::Handle<engine::TextMesh> amount;
-
-    JackpotAmountView() = default;
-    JackpotAmountView(const JackpotAmountView&) = default;
-
-protected:
-    void update() override {
-        auto* c = controls.get();
-        auto* text = amount.get();
-        if (!c || !text) return;
-        if (std::string now = std::to_string(c->MegaJackPot()); text->text() != now) text->setText(std::move(now));
-    }
-};
-
 engine::TextMesh* textMesh(const std::string& name, engine::GameObject* parent, const std::string& text,
                            engine::Vector3 at) {
     auto* go = engine::GameObject::create(name, parent);
@@ -112,7 +94,7 @@ void addSlotJackpotWin(SlotControls& controls, engine::GameObject* root) {
     displayGo->transform()->setLocalPosition({0.0f, 10.0f, 0.0f});
     auto* display = displayGo->addComponent<JackPotController>();
     display->jackPotTitle = textMesh("Title", displayGo, "MEGA JACKPOT", {0.0f, 1.0f, 0.0f});
-    display->jackPotAmount = textMesh("Amount", displayGo, std::to_string(controls.MegaJackPot()), {});
+    display->jackPotAmount = textMesh("Amount", displayGo, controls.CoinsText(controls.MegaJackPot()), {});
     auto* glow = engine::GameObject::create("WinGlow", displayGo)->addComponent<engine::SpriteRenderer>();
     glow->setSprite(namedSprite("jackpot glow"));
     glow->setEnabled(false);
@@ -128,9 +110,8 @@ void addSlotJackpotWin(SlotControls& controls, engine::GameObject* root) {
         burst->lifeTime = 2.0f;
         display->coinsFountains.emplace_back(burst);
     }
-    auto* amountView = displayGo->addComponent<JackpotAmountView>();
-    amountView->controls = &controls;
-    amountView->amount = display->jackPotAmount;
+    // The panel writes the Mega amount there, in its coins format.
+    controls.MegaJackpotAmountTextMesh = display->jackPotAmount;
     controls.jackPotController = display;
 
     auto* templates = engine::GameObject::create("JackpotWins", root);

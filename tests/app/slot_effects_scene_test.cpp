@@ -67,7 +67,7 @@ TEST_F(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
     load("1000");
     auto* controls = slot->controls.get();
     EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Title \"MEGA JACKPOT\""));
-    EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1000\""));
+    EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1,000\""));
     EXPECT_FALSE(listed("jackpot glow"));
     controls->JPWinShow(1350, Spinwell::JackPotType::Mega);
     clock.step(2);
@@ -81,7 +81,7 @@ TEST_F(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
     controls->JPWinCancel();
     clock.advance(1.0f);
     EXPECT_FALSE(listed("jackpot glow"));
-    EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1000\""));
+    EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1,000\""));
     EXPECT_FALSE(widgetListed("MegaJackpotMessage(Clone)"));
 }
 
