@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -21,18 +20,13 @@ namespace Spinwell {
 
 bool LineProbe::Empty() const {
     const SlotGroupBehavior* r = reel.get();
-    return row < 0 || r == nullptr || row >= r->WindowSize();
+    return row < 0 || r == nullptr || row >= r->WindowSize() || !r->rayCasters[static_cast<std::size_t>(row)];
 }
 
 engine::Vector3 ProbeWorldPosition(const SlotGroupBehavior& reel, int row) {
-    // The same circle the reel places its tiles on: slot s (0 = bottom probe) sits s steps above the
-    // bottom probe's angle.
-    const int rows = reel.WindowSize();
-    const float step = reel.AnglePerTileDeg() * std::numbers::pi_v<float> / 180.0f;
-    const float radius = (reel.tileSizeY + reel.gapY) / 2.0f / std::tan(step / 2.0f);
-    const float bottom = -static_cast<float>(rows - 1) / 2.0f * step;
-    const float angle = bottom + static_cast<float>(rows - 1 - row) * step;
-    return reel.transform()->transformPoint({0.0f, radius * std::sin(angle), 0.0f});
+    if (row < 0 || row >= reel.WindowSize()) return reel.transform()->position();
+    const RayCaster* probe = reel.rayCasters[static_cast<std::size_t>(row)].get();
+    return probe ? probe->transform()->position() : reel.transform()->position();
 }
 
 // ---- line button ----

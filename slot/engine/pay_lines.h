@@ -35,8 +35,7 @@ struct LineProbe {
     bool Empty() const;
 };
 
-// Where probe `row` of a reel sits in the world: on the drum's front, at the height of the tile
-// that rests under it.
+// Where probe `row` of a reel sits in the world (the reel's own place without that probe).
 engine::Vector3 ProbeWorldPosition(const SlotGroupBehavior& reel, int row);
 
 // A line's button: a world sprite pressed through the touch pad.

@@ -38,6 +38,7 @@ void WinController::SearchWinSymbols(const std::vector<engine::Handle<SlotGroupB
     FillWindow(reels);
     const auto n = static_cast<std::size_t>(std::clamp(selectedLines, 0, static_cast<int>(lines_.size())));
     search_.SearchWinSymbols(window_, std::span<const LinePath>(lines_.data(), n));
+    assignLineWins();
 }
 
 SlotSymbol* WinController::TileAt(SymbolCell cell) const {
@@ -47,6 +48,7 @@ SlotSymbol* WinController::TileAt(SymbolCell cell) const {
 }
 
 void WinController::WinEffectsShow(bool showSymbolParticles) {
+    HideAllLines();
     const auto each = [&](const std::vector<SymbolCell>& cells) {
         for (const auto& c : cells)
             if (auto* t = TileAt(c)) t->ShowParticles(showSymbolParticles, particlesTemplate.get());
@@ -57,84 +59,9 @@ void WinController::WinEffectsShow(bool showSymbolParticles) {
     each(search_.JackPotWinSymbols());
 }
 
-void WinController::ResetLineWinning() { search_.ResetLineWinning(); }
-
-void WinController::WinSymbolShow(WinLineFlashing flashLine, std::function<void(const WinData&)> lineWinCallBack,
-                                  std::function<void()> completeCallBack) {
-    WinShowCancel();
-    winLineFlashing = flashLine;
-    lineWinShowTime = std::max(lineWinShowTime, 3.0f);
-    steps_.clear();
-    const auto& wins = search_.LineWins();
-    if (flashLine == WinLineFlashing::Sequenced) {
-        for (std::size_t i = 0; i < wins.size(); ++i)
-            if (wins[i]) steps_.push_back({wins[i]->Symbols(), static_cast<int>(i)});
-    } else {
-        Step all;
-        for (const auto& w : wins)
-            if (w) all.cells.insert(all.cells.end(), w->Symbols().begin(), w->Symbols().end());
-        if (!all.cells.empty()) steps_.push_back(std::move(all));
-    }
-    if (!search_.JackPotWinSymbols().empty()) steps_.push_back({search_.JackPotWinSymbols(), -1});
-    if (search_.Setup().scatter.useScatter && !search_.ScatterWinSymbols().empty())
-        steps_.push_back({search_.ScatterWinSymbols(), -1});
-    if (steps_.empty()) {
-        // Nothing to show: the pass ends at once and there is no loop to run.
-        if (completeCallBack) completeCallBack();
-        return;
-    }
-    lineWinCallBack_ = std::move(lineWinCallBack);
-    completeCallBack_ = std::move(completeCallBack);
-    showing_ = true;
-    firstPass_ = true;
-    step_ = 0;
-    beginStep();
-}
-
-void WinController::beginStep() {
-    stepTime_ = 0.0f;
-    for (const auto& c : steps_[step_].cells)
-        if (auto* t = TileAt(c)) t->ShowWinTemplate(winTag);
-}
-
-void WinController::endStep() {
-    for (const auto& c : steps_[step_].cells)
-        if (auto* t = TileAt(c)) t->DestroyWinObject();
-}
-
-void WinController::WinShowCancel() {
-    ++generation_;
-    if (showing_ && step_ < steps_.size()) endStep();
-    showing_ = false;
-    lineWinCallBack_ = nullptr;
-    completeCallBack_ = nullptr;
-}
-
-void WinController::update() {
-    if (!showing_) return;
-    stepTime_ += engine::Time::deltaTime();
-    if (stepTime_ < lineWinShowTime) return;
-    const std::uint64_t gen = generation_;
-    endStep();
-    const Step done = steps_[step_];
-    if (firstPass_ && done.line >= 0 && lineWinCallBack_) {
-        const auto& w = search_.LineWins()[static_cast<std::size_t>(done.line)];
-        if (w) lineWinCallBack_(*w);
-        if (gen != generation_) return;
-    }
-    if (++step_ >= steps_.size()) {
-        step_ = 0;
-        if (firstPass_) {
-            firstPass_ = false;
-            lineWinCallBack_ = nullptr;
-            if (auto complete = std::move(completeCallBack_)) {
-                completeCallBack_ = nullptr;
-                complete();
-            }
-            if (gen != generation_) return;
-        }
-    }
-    beginStep();
+void WinController::ResetLineWinning() {
+    search_.ResetLineWinning();
+    assignLineWins();
 }
 
 // ---- slot controller ----
@@ -174,6 +101,7 @@ void SlotController::start() {
     if (auto* wc = winController.get()) {
         wc->Init(machine.SearchSetup(), lines);
         wc->particlesTemplate = particlesStars;
+        wc->linesController = display;
     }
     if (auto* c = controls.get()) {
         c->linesCount = std::max(1, static_cast<int>(lines.size()));

@@ -16,6 +16,7 @@
 #include "slot/engine/slot_reel.h"
 #include "slot/engine/win_effects.h"
 #include "slot/engine/win_search.h"
+#include "slot/toolkit/tween_seq.h"
 
 namespace Spinwell {
 
@@ -47,7 +48,14 @@ public:
     const std::vector<LinePath>& Lines() const { return lines_; }
     SlotSymbol* TileAt(SymbolCell cell) const;
 
+    // The pay-line display whose lines the show draws; without one the line steps play on the tiles.
+    engine::Handle<LinesController> linesController;
+
     void WinEffectsShow(bool showSymbolParticles);
+    // Every line stops flashing and burning.
+    void HideAllLines();
+    // Every selected line is shown, flashing or not.
+    void ShowSelectedLines(bool flashing);
     // Shows every win once (reporting each line win), then `completeCallBack`, then loops silently.
     void WinSymbolShow(WinLineFlashing flashLine, std::function<void(const WinData&)> lineWinCallBack,
                        std::function<void()> completeCallBack);
@@ -58,26 +66,25 @@ public:
     std::uint64_t ShowGeneration() const { return generation_; }
 
 protected:
-    void update() override;
     void onDestroy() override { WinShowCancel(); }
 
 private:
-    struct Step {
-        std::vector<SymbolCell> cells;
-        int line = -1;  // the searched line's index for line steps
-    };
-    void beginStep();
-    void endStep();
+    // One pass of the show; `report` passes each line win to the callback. `done` once it has ended.
+    void runPass(bool report, std::function<void()> done);
+    void playLine(std::size_t index, bool report, std::function<void()> done);
+    // The effect on each cell's tile for lineWinShowTime; `removeAfter` takes it off at the end.
+    void playSymbols(const std::vector<SymbolCell>& cells, bool removeAfter, std::function<void()> done);
+    // Every win play stops and every win object goes.
+    void cancelPlays();
+    void assignLineWins();
 
     WinSearch search_;
     std::vector<LinePath> lines_;
     SymbolWindow window_;
     std::vector<engine::Handle<SlotGroupBehavior>> reels_;
-    std::vector<Step> steps_;
-    std::size_t step_ = 0;
-    float stepTime_ = 0.0f;
+    TweenSeq onceTS_, contTS_;
+    std::vector<std::int32_t> timers_;
     bool showing_ = false;
-    bool firstPass_ = false;
     std::uint64_t generation_ = 0;
     std::function<void(const WinData&)> lineWinCallBack_;
     std::function<void()> completeCallBack_;

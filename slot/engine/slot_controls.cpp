@@ -8,6 +8,7 @@
 #include "engine/store/device_store.h"
 #include "engine/text/format.h"
 #include "slot/engine/coin_math.h"
+#include "slot/engine/pay_lines.h"
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_player.h"
 #include "slot/engine/spin_button.h"
@@ -132,7 +133,8 @@ void SlotControls::SetSelectedLinesCount(int count, bool burn) {
 }
 
 void SlotControls::MaxBet_Click() {
-    SetSelectedLinesCount(linesCount, true);
+    if (auto* display = linesController.get()) display->SelectAllLines(true);
+    else SetSelectedLinesCount(linesCount, true);
     SetLineBet(maxLineBet);
 }
 
@@ -244,6 +246,7 @@ void SlotControls::SetControlActivity(bool activity, bool spinActivity) {
     for (const auto& h : buttons)
         if (auto* b = h.get()) b->setInteractable(activity);
     if (auto* b = spinButton.get()) b->setInteractable(spinActivity);
+    if (auto* display = linesController.get()) display->SetControlActivity(activity);
 }
 
 std::string SlotControls::GetMoneyName(std::int64_t count) { return Spinwell::GetMoneyName(count); }

@@ -19,6 +19,7 @@
 namespace Spinwell {
 
 class SlotPlayer;
+class LinesController;
 class SlotController;
 
 // Reels the player holds and the bet multiplier that holding costs.
@@ -76,6 +77,7 @@ public:
     engine::Handle<engine::Text> MiniJackpotAmountText, MaxiJackpotAmountText, MegaJackpotAmountText;
     engine::Handle<engine::TextMesh> MiniJackpotAmountTextMesh, MaxiJackpotAmountTextMesh, MegaJackpotAmountTextMesh;
     engine::Handle<engine::Button> spinButton, autoSpinButton;
+    engine::Handle<LinesController> linesController;  // the pay-line display
     // The panel's buttons; the buttons under this object when left empty.
     std::vector<engine::Handle<engine::Button>> buttons;
     engine::Handle<SlotController> slot;

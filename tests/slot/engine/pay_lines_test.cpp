@@ -132,6 +132,19 @@ TEST(LineCombos, LastReelChangesFastestAndEmptyReelsHoldZero) {
     EXPECT_TRUE(CreateRCCombos({0, 0}).empty());
 }
 
+TEST(MachineFile, AllLinesListsEveryPathInTheDisplaysOrder) {
+    std::string error;
+    const auto m = ReadMachineJson(R"({"symbols":[{"name":"a"}],"rows":3,"reels":[[0],[0],[0]],"lines":[[0,0,0]],"allLines":true})",
+                                   &error);
+    ASSERT_TRUE(m) << error;
+    EXPECT_TRUE(m->allLines);
+    ASSERT_EQ(m->lines.size(), 27u);
+    EXPECT_EQ(m->lines[1].rows, (std::vector<int>{0, 0, 1}));
+    EXPECT_EQ(m->lines[3].rows, (std::vector<int>{0, 1, 0}));
+    EXPECT_FALSE(ReadMachineJson(R"({"symbols":[{"name":"a"}],"reels":[[0]],"allLines":1})", &error));
+    EXPECT_NE(error.find("allLines is not true or false"), std::string::npos) << error;
+}
+
 TEST_F(PayLines, EveryPossibleLineOnFiveReelsOfThreeReplacesTheSceneLines) {
     build({.all = true});
     ASSERT_EQ(display_->LinesCount(), 243);
