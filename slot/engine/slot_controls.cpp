@@ -205,11 +205,7 @@ void SlotControls::TrySetAuto(bool on) {
         ResetAutoSpinsMode();
         return;
     }
-    if (!on) return;
-    SetAutoSpinsCounter(0);
-    auto_ = true;
-    if (auto* s = slot.get()) s->SpinPress();
-    ChangeAutoStateEvent.Invoke(true);
+    if (on) startAutoRun(false);
 }
 
 void SlotControls::AutoSpin_Click() {
@@ -217,10 +213,16 @@ void SlotControls::AutoSpin_Click() {
         ResetAutoSpinsMode();
         return;
     }
+    startAutoRun(true);
+}
+
+void SlotControls::startAutoRun(bool showPressed) {
     SetAutoSpinsCounter(0);
     auto_ = true;
     if (auto* s = slot.get()) s->SpinPress();
-    showAutoPressed(true);
+    // A refused first spin has ended the run already: nothing to show on.
+    if (!auto_) return;
+    if (showPressed) showAutoPressed(true);
     ChangeAutoStateEvent.Invoke(true);
 }
 

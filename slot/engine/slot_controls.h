@@ -196,6 +196,7 @@ private:
     void showWin(const engine::Handle<engine::Text>& label, std::int64_t coins) const;
     void showJackpot(JackPotType type, int amount) const;
     void showAutoPressed(bool pressed) const;
+    void startAutoRun(bool showPressed);
 
     // The win and info counters, made at start when their labels exist.
     std::shared_ptr<TweenLongValue> winCounter_, infoCounter_;

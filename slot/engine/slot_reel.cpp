@@ -141,6 +141,11 @@ double wrapDegrees(double a) {
     return a < 0.0 ? a + 360.0 : a;
 }
 
+// Tile 0's angle below the axis: an odd window one step below, an even one (w / 2 - 1 + 0.5) steps.
+float plainStartRad(int windowSize, float stepRad) {
+    return windowSize % 2 == 1 ? -stepRad : -(static_cast<float>(windowSize / 2 - 1) + 0.5f) * stepRad;
+}
+
 }  // namespace
 
 void SlotGroupBehavior::Validate() {
@@ -150,10 +155,8 @@ void SlotGroupBehavior::Validate() {
     spinSpeedMultiplier = std::max(0, spinSpeedMultiplier);
 }
 
-// Tile 0's angle below the axis: an odd window one step below, an even one (w / 2 - 1 + 0.5) steps.
 float SlotGroupBehavior::startAngleRad(int windowSize, float stepRad, float radius) const {
-    const float plain = windowSize % 2 == 1 ? -stepRad
-                                            : -(static_cast<float>(windowSize / 2 - 1) + 0.5f) * stepRad;
+    const float plain = plainStartRad(windowSize, stepRad);
     if (!baseLink || rayCasters.empty()) return plain;
     const RayCaster* last = rayCasters.back().get();
     if (!last) return plain;
@@ -170,8 +173,7 @@ engine::Vector3 SlotGroupBehavior::DefaultRaycasterPosition(int row, int windowS
     const int tiles = ringSize(tileCount, windowSize);
     const float step = 2.0f * kPi / static_cast<float>(tiles);
     const float r = (tileSizeY + gapY) / 2.0f / std::tan(step / 2.0f);
-    const float plain = windowSize % 2 == 1 ? -step : -(static_cast<float>(windowSize / 2 - 1) + 0.5f) * step;
-    const float angle = plain + static_cast<float>(windowSize - 1 - row) * step;
+    const float angle = plainStartRad(windowSize, step) + static_cast<float>(windowSize - 1 - row) * step;
     return {0.0f, r * std::sin(angle), -1.0f};
 }
 
@@ -203,6 +205,8 @@ engine::GameObject* SlotGroupBehavior::makeTile(const engine::GameObject* tileTe
     if (tileTemplate) {
         go = engine::instantiate(tileTemplate, drum->transform(), false);
         if (go) go->setName(label);
+        if (go && !go->getComponent<engine::Collider2D>())
+            engine::Log::warning(name() + ": the tile template has no 2D collider, the probes will not find its tiles");
     }
     if (!go) {
         go = engine::GameObject::create(label, drum);

@@ -81,7 +81,10 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     ASSERT_FALSE(row.empty());
     std::istringstream names(row.back());
     int count = 0;
-    for (std::string n; names >> n;) ++count;
+    for (std::string n; names >> n;) {
+        ++count;
+        EXPECT_NE(n, "-") << row.back();  // every probe found its tile
+    }
     EXPECT_EQ(count, 5);
     EXPECT_FALSE(printed(out.str(), "Canvas/Jackpots/Mega").empty());
     EXPECT_THAT(out.str(), HasSubstr("button Canvas/Controls/Spin: \"Spin | AUTO\""));

@@ -233,7 +233,12 @@ TEST_F(SlotFlow, AllReelsHeldTurnNothingAndAreSearchedAtOnce) {
 
 TEST_F(SlotFlow, RefusalIsAMessageOfTheWindowLayer) {
     buildWithLayer(4);
-    slot_->SpinPress();
+    std::vector<bool> autoStates;
+    controls_->ChangeAutoStateEvent.Add([&](bool on) { autoStates.push_back(on); });
+    controls_->AutoSpin_Click();
+    // The run ended with its refused first spin; nothing tells it on afterwards.
+    EXPECT_FALSE(controls_->Auto());
+    EXPECT_TRUE(autoStates.empty() || !autoStates.back());
     ASSERT_TRUE(clock_.runUntil([&] { return openBox() != nullptr; }, 5.0f));
     EXPECT_EQ(openBox()->Message(), "Not enough coins: the bet is 5");
     EXPECT_NE(openBox()->gameObject()->name().find("Message"), std::string::npos);
