@@ -1,5 +1,12 @@
 #include "app/scenes/slot_effects.h"
 
+#include "app/scenes/window_layer.h"
+#include "engine/render/text_mesh.h"
+#include "slot/engine/jackpot_win.h"
+#include "slot/engine/slot_controls.h"
+#include "slot/toolkit/coin_proc_anim.h"
+#include "slot/toolkit/gui_controller.h"
+
 #include <memory>
 #include <string>
 
@@ -30,6 +37,15 @@ T* effectTemplate(engine::GameObject* parent, const std::string& name, const std
     auto* effect = go->addComponent<T>();
     effect->winTag = tag;
     return effect;
+}
+
+engine::TextMesh* textMesh(const std::string& name, engine::GameObject* parent, const std::string& text,
+                           engine::Vector3 at) {
+    auto* go = engine::GameObject::create(name, parent);
+    go->transform()->setLocalPosition(at);
+    auto* mesh = go->addComponent<engine::TextMesh>();
+    mesh->setText(text);
+    return mesh;
 }
 
 }  // namespace
@@ -71,6 +87,48 @@ void addSlotWinEffects(SlotController& slot, engine::GameObject* root) {
     bottom->transform()->setLocalPosition({0.0f, -9.0f, -2.0f});
     slot.topJumpTarget = top->transform();
     slot.bottomJumpTarget = bottom->transform();
+}
+
+void addSlotJackpotWin(SlotControls& controls, engine::GameObject* root) {
+    auto* displayGo = engine::GameObject::create("JackpotDisplay", root);
+    displayGo->transform()->setLocalPosition({0.0f, 10.0f, 0.0f});
+    auto* display = displayGo->addComponent<JackPotController>();
+    display->jackPotTitle = textMesh("Title", displayGo, "MEGA JACKPOT", {0.0f, 1.0f, 0.0f});
+    display->jackPotAmount = textMesh("Amount", displayGo, controls.CoinsText(controls.MegaJackPot()), {});
+    auto* glow = engine::GameObject::create("WinGlow", displayGo)->addComponent<engine::SpriteRenderer>();
+    glow->setSprite(namedSprite("jackpot glow"));
+    glow->setEnabled(false);
+    display->winRenderers.emplace_back(glow);
+    auto* coin = engine::GameObject::create("Coin", displayGo);
+    coin->addComponent<engine::SpriteRenderer>()->setSprite(namedSprite("coin"));
+    coin->setActive(false);
+    for (const float x : {-6.0f, 6.0f}) {
+        auto* burstGo = engine::GameObject::create(x < 0.0f ? "CoinsLeft" : "CoinsRight", displayGo);
+        burstGo->transform()->setLocalPosition({x, 0.0f, 0.0f});
+        auto* burst = burstGo->addComponent<CoinProcAnim>();
+        burst->coinTemplates.emplace_back(coin);
+        burst->lifeTime = 2.0f;
+        display->coinsFountains.emplace_back(burst);
+    }
+    // The panel writes the Mega amount there, in its coins format.
+    controls.MegaJackpotAmountTextMesh = display->jackPotAmount;
+    controls.jackPotController = display;
+
+    auto* templates = engine::GameObject::create("JackpotWins", root);
+    templates->setActive(false);
+    const auto celebration = [&](const char* name) {
+        auto* go = engine::GameObject::create(name, templates);
+        go->addComponent<JackPotWin>();
+        return go;
+    };
+    controls.miniJackPotWinTemplate = celebration("MiniJackpotWin");
+    controls.maxiJackPotWinTemplate = celebration("MaxiJackpotWin");
+    controls.megaJackPotWinTemplate = celebration("MegaJackpotWin");
+    if (GuiController* gui = addWindowLayer()) {
+        controls.miniJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MiniJackpotMessage", "MINI JACKPOT");
+        controls.maxiJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MaxiJackpotMessage", "MAXI JACKPOT");
+        controls.megaJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MegaJackpotMessage", "MEGA JACKPOT");
+    }
 }
 
 }  // namespace app

@@ -1,8 +1,10 @@
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/scenes/slot_scene.h"
 #include "app/scenes/slot_effects.h"
+#include "app/scenes/slot_lines.h"
 #include "app/scenes/window_layer.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
@@ -10,13 +12,17 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics2d/collider2d.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/widget_builders.h"
 #include "foundation/configuration.h"
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_events.h"
 #include "slot/engine/slot_player.h"
 #include "slot/engine/spin_button.h"
+#include "slot/engine/symbol_deformer.h"
 #include "slot/toolkit/sound_master.h"
 
 namespace app {
@@ -40,6 +46,8 @@ protected:
     void update() override { Refresh(); }
 
 private:
+    std::vector<std::uint64_t> shownChanges_;  // the reels' change counts when the rows were read
+
     static void put(const engine::Handle<engine::Text>& label, const std::string& text) {
         if (auto* l = label.get(); l && l->text() != text) l->setText(text);
     }
@@ -49,8 +57,20 @@ private:
         if (!s) return;
         auto* c = s->controls.get();
         auto* p = SlotPlayer::Instance();
-        const auto grid = s->WindowRows();
-        for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
+        // Reading the probes runs point queries over every tile: the rows are read once the reels rest
+        // after a change.
+        bool turning = false;
+        std::vector<std::uint64_t> changes;
+        for (const auto& h : s->slotGroupsBeh)
+            if (const auto* reel = h.get()) {
+                turning = turning || reel->IsTurning();
+                changes.push_back(reel->ChangeCount());
+            }
+        if (!turning && changes != shownChanges_) {
+            shownChanges_ = std::move(changes);
+            const auto grid = s->WindowRows();
+            for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
+        }
         if (c) {
             // Coin amounts as the panel writes them: grouped in its coins format from 10 up.
             if (p) put(balance, c->BetText(p->Coins()));
@@ -99,8 +119,8 @@ void buildSlotScene(engine::Scene&) {
     gui->MessageWindowTemplate = addMessageBoxTemplate(gui, "MessageBox");
     WarningMessController* bigWin = addMessageBoxTemplate(gui, "BigWinBox", "BIG WIN");
 
-    auto* sound = engine::GameObject::create("SoundMaster")->addComponent<SoundMaster>();
-    sound->music = clip("background.mp3");
+    // No kit music: the platform's own background music goes on playing under the slot.
+    engine::GameObject::create("SoundMaster")->addComponent<SoundMaster>();
 
     auto* root = engine::GameObject::create("SlotMachine");
     root->addComponent<SlotPlayer>();
@@ -121,15 +141,23 @@ void buildSlotScene(engine::Scene&) {
     auto* events = root->addComponent<SlotEvents>();
     events->winCoinsSound = clip("coin-drop-sound.mp3");
     events->bonusSound = clip("spin-wheel.mp3");
+    // One reel tile: its picture bent to the drum, and the collider the probes find it by.
+    auto* tile = engine::GameObject::create("TileTemplate", root);
+    tile->addComponent<engine::SpriteRenderer>();
+    tile->addComponent<engine::BoxCollider2D>()->setSize({3.13f, 3.13f});
+    tile->addComponent<SlotSymbol>();
+    tile->addComponent<IconSpriteDeformerMesh>();
+    tile->setActive(false);
+    slot->tileTemplate = tile;
     for (int r = 0; r < machine->ReelsCount(); ++r) {
         auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), root);
         reel->transform()->setLocalPosition({(static_cast<float>(r) - 2.0f) * 3.6f, 0.0f, 0.0f});
         auto* beh = reel->addComponent<SlotGroupBehavior>();
         beh->spinStartDelay = 0.1f * static_cast<float>(r);
-        beh->useDeformer = true;
         slot->slotGroupsBeh.emplace_back(beh);
     }
     addSlotWinEffects(*slot, root);
+    addSlotJackpotWin(*controls, root);
 
     auto* view = canvas->addComponent<SlotSceneView>();
     view->slot = slot;
@@ -162,6 +190,11 @@ void buildSlotScene(engine::Scene&) {
     auto* panel = w::panel("Controls", canvas);
     engine::Handle<SlotControls> c(controls);
     auto* spin = w::button("Spin", panel, "Spin");
+    // Apart from the other widgets, so a finger held on it (`press`) finds it.
+    if (auto* r = dynamic_cast<engine::RectTransform*>(spin->transform())) {
+        r->setAnchoredPosition({1700.0f, 100.0f});
+        r->setSizeDelta({240.0f, 120.0f});
+    }
     auto* spinBehavior = spin->gameObject()->addComponent<SpinButtonBehavior>();
     spinBehavior->slotControls = controls;
     spinBehavior->holdForAuto = true;
@@ -192,7 +225,10 @@ void buildSlotScene(engine::Scene&) {
         b->onClick.addListener([c, r] {
             if (auto* co = c.get()) co->HoldClick(r);
         });
+        controls->hold.holdButtons.emplace_back(b);
     }
+    controls->hold.multiplierText.emplace_back(w::label("Multiplier", holds));
+    addSlotPayLines(*slot, *controls, root, panel);
     for (auto* b : panel->getComponentsInChildren<engine::Button>(true)) controls->buttons.emplace_back(b);
 }
 

@@ -1,10 +1,12 @@
 #include "slot/engine/machine.h"
 
+#include "slot/engine/line_combos.h"
 #include <fstream>
 #include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "slot/engine/line_combos.h"
 #include "slot/engine/table_json.h"
 
 namespace Spinwell {
@@ -221,6 +223,16 @@ std::optional<SlotMachineData> ReadMachineJson(std::string_view text, std::strin
     readSymbols(reader, m);
     if (!reader.failed()) readReels(reader, m);
     if (!reader.failed()) readLines(reader, m);
+    reader.readBool(root, "allLines", m.allLines, "");
+    if (m.allLines && !reader.failed()) {
+        // Every path through one probe per reel replaces the listed lines, in the display's order.
+        m.lines.clear();
+        for (const auto& combo : CreateRCCombos(std::vector<int>(m.reels.size(), m.rows))) {
+            LinePath path;
+            for (int row : combo) path.rows.push_back(row - 1);
+            m.lines.push_back(std::move(path));
+        }
+    }
     const int symbols = m.SymbolsCount();
     reader.readTable("payTable", [&](const std::string& json, std::string* why) {
         auto rows = ReadPayTableJson(json, symbols, why);

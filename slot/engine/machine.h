@@ -22,7 +22,8 @@ struct MachineSymbol {
 //
 // File form (JSON object; fields left out keep the defaults below):
 //   name, rows, symbols [{name, wildSubstitute}], reels [[id, ...] per reel, reel 1 first],
-//   lines [[probe per reel, -1 = the line skips that reel]], payTable [pay rows], useWild, wild_id,
+//   lines [[probe per reel, -1 = the line skips that reel]], allLines (every path through one probe
+//   per reel instead of the listed lines, the last reel changing fastest), payTable [pay rows], useWild, wild_id,
 //   useWildInFirstPosition, useScatter, scatter_id, scatterPayTable [scatter rows],
 //   jackpot {jp_symbol_id, useMiniJacPot, miniJackPotCount, useMaxiJacPot, maxiJackPotCount,
 //            useMegaJacPot, megaJackPotCount, jackPotIncType ("Const"/"Percent"), jackPotIncValue,
@@ -35,6 +36,7 @@ struct SlotMachineData {
     std::vector<MachineSymbol> symbols;
     std::vector<std::vector<int>> reels;  // the strips
     std::vector<LinePath> lines;
+    bool allLines = false;  // `lines` holds every path (the slot scene generates its pay lines)
     std::vector<PayLine> payTable;        // the editable table; the search uses its full form
     bool useWild = false;
     int wild_id = -1;

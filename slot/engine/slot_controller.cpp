@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "slot/engine/coin_math.h"
+#include "slot/engine/pay_lines.h"
 #include "slot/engine/slot_player.h"
 #include "slot/toolkit/simple_tween.h"
 
@@ -37,6 +38,7 @@ void WinController::SearchWinSymbols(const std::vector<engine::Handle<SlotGroupB
     FillWindow(reels);
     const auto n = static_cast<std::size_t>(std::clamp(selectedLines, 0, static_cast<int>(lines_.size())));
     search_.SearchWinSymbols(window_, std::span<const LinePath>(lines_.data(), n));
+    assignLineWins();
 }
 
 SlotSymbol* WinController::TileAt(SymbolCell cell) const {
@@ -46,6 +48,7 @@ SlotSymbol* WinController::TileAt(SymbolCell cell) const {
 }
 
 void WinController::WinEffectsShow(bool showSymbolParticles) {
+    HideAllLines();
     const auto each = [&](const std::vector<SymbolCell>& cells) {
         for (const auto& c : cells)
             if (auto* t = TileAt(c)) t->ShowParticles(showSymbolParticles, particlesTemplate.get());
@@ -56,84 +59,9 @@ void WinController::WinEffectsShow(bool showSymbolParticles) {
     each(search_.JackPotWinSymbols());
 }
 
-void WinController::ResetLineWinning() { search_.ResetLineWinning(); }
-
-void WinController::WinSymbolShow(WinLineFlashing flashLine, std::function<void(const WinData&)> lineWinCallBack,
-                                  std::function<void()> completeCallBack) {
-    WinShowCancel();
-    winLineFlashing = flashLine;
-    lineWinShowTime = std::max(lineWinShowTime, 3.0f);
-    steps_.clear();
-    const auto& wins = search_.LineWins();
-    if (flashLine == WinLineFlashing::Sequenced) {
-        for (std::size_t i = 0; i < wins.size(); ++i)
-            if (wins[i]) steps_.push_back({wins[i]->Symbols(), static_cast<int>(i)});
-    } else {
-        Step all;
-        for (const auto& w : wins)
-            if (w) all.cells.insert(all.cells.end(), w->Symbols().begin(), w->Symbols().end());
-        if (!all.cells.empty()) steps_.push_back(std::move(all));
-    }
-    if (!search_.JackPotWinSymbols().empty()) steps_.push_back({search_.JackPotWinSymbols(), -1});
-    if (search_.Setup().scatter.useScatter && !search_.ScatterWinSymbols().empty())
-        steps_.push_back({search_.ScatterWinSymbols(), -1});
-    if (steps_.empty()) {
-        // Nothing to show: the pass ends at once and there is no loop to run.
-        if (completeCallBack) completeCallBack();
-        return;
-    }
-    lineWinCallBack_ = std::move(lineWinCallBack);
-    completeCallBack_ = std::move(completeCallBack);
-    showing_ = true;
-    firstPass_ = true;
-    step_ = 0;
-    beginStep();
-}
-
-void WinController::beginStep() {
-    stepTime_ = 0.0f;
-    for (const auto& c : steps_[step_].cells)
-        if (auto* t = TileAt(c)) t->ShowWinTemplate(winTag);
-}
-
-void WinController::endStep() {
-    for (const auto& c : steps_[step_].cells)
-        if (auto* t = TileAt(c)) t->DestroyWinObject();
-}
-
-void WinController::WinShowCancel() {
-    ++generation_;
-    if (showing_ && step_ < steps_.size()) endStep();
-    showing_ = false;
-    lineWinCallBack_ = nullptr;
-    completeCallBack_ = nullptr;
-}
-
-void WinController::update() {
-    if (!showing_) return;
-    stepTime_ += engine::Time::deltaTime();
-    if (stepTime_ < lineWinShowTime) return;
-    const std::uint64_t gen = generation_;
-    endStep();
-    const Step done = steps_[step_];
-    if (firstPass_ && done.line >= 0 && lineWinCallBack_) {
-        const auto& w = search_.LineWins()[static_cast<std::size_t>(done.line)];
-        if (w) lineWinCallBack_(*w);
-        if (gen != generation_) return;
-    }
-    if (++step_ >= steps_.size()) {
-        step_ = 0;
-        if (firstPass_) {
-            firstPass_ = false;
-            lineWinCallBack_ = nullptr;
-            if (auto complete = std::move(completeCallBack_)) {
-                completeCallBack_ = nullptr;
-                complete();
-            }
-            if (gen != generation_) return;
-        }
-    }
-    beginStep();
+void WinController::ResetLineWinning() {
+    search_.ResetLineWinning();
+    assignLineWins();
 }
 
 // ---- slot controller ----
@@ -162,17 +90,21 @@ void SlotController::start() {
         auto* reel = slotGroupsBeh[i].get();
         if (!reel) continue;
         if (i < machine.reels.size()) reel->symbOrder = machine.reels[i];
-        if (reel->rayCasters.empty())
-            for (int r = 0; r < machine.rows; ++r) reel->rayCasters.push_back({-1, r});
+        if (reel->rayCasters.empty()) reel->SetDefaultChildRaycasters();
+        if (reel->rayCasters.empty()) reel->MakeDefaultRaycasters(machine.rows, slotTilesCount);
         data.emplace_back(reel->symbOrder);
-        reel->CreateSlotCylinder(&icons_, slotTilesCount);
+        reel->CreateSlotCylinder(&icons_, slotTilesCount, tileTemplate.get());
     }
+    auto* display = linesController.get();
+    if (display) display->Build();
+    const std::vector<LinePath> lines = display && display->LinesCount() > 0 ? display->LinePaths() : machine.lines;
     if (auto* wc = winController.get()) {
-        wc->Init(machine.SearchSetup(), machine.lines);
+        wc->Init(machine.SearchSetup(), lines);
         wc->particlesTemplate = particlesStars;
+        wc->linesController = display;
     }
     if (auto* c = controls.get()) {
-        c->linesCount = std::max(1, static_cast<int>(machine.lines.size()));
+        c->linesCount = std::max(1, static_cast<int>(lines.size()));
         c->miniStart = machine.miniStart;
         c->maxiStart = machine.maxiStart;
         c->megaStart = machine.megaStart;
@@ -260,6 +192,7 @@ void SlotController::RunSlots() {
         wc->ResetLineWinning();
     }
     auto* c = controls.get();
+    if (c) c->JPWinCancel();
     auto* player = SlotPlayer::Instance();
     if (!c || !player) {
         engine::Log::warning("Slot: no controls or player, the spin does not start");
@@ -293,6 +226,20 @@ void SlotController::IncreaseJackPots() {
     if (machine.jackpot.useMiniJacPot) c->SetMiniJackPotCount(SaturatingAdd(c->MiniJackPot(), step(c->miniStart)));
     if (machine.jackpot.useMaxiJacPot) c->SetMaxiJackPotCount(SaturatingAdd(c->MaxiJackPot(), step(c->maxiStart)));
     if (machine.jackpot.useMegaJacPot) c->SetMegaJackPotCount(SaturatingAdd(c->MegaJackPot(), step(c->megaStart)));
+}
+
+void SlotController::Validate() {
+    motion.inRotTime = std::clamp(motion.inRotTime, 0.0f, 1.0f);
+    motion.outRotTime = std::clamp(motion.outRotTime, 0.0f, 1.0f);
+    motion.inRotAngle = std::clamp(motion.inRotAngle, 0.0f, 10.0f);
+    motion.outRotAngle = std::clamp(motion.outRotAngle, 0.0f, 10.0f);
+    motion.mainRotateTimeRandomize = 0.05f;  // the editor's check always sets 5 %
+    machine.jackPotIncValue = std::max(0, machine.jackPotIncValue);
+    auto& jp = machine.jackpot;
+    jp.miniJackPotCount = std::max(1, jp.miniJackPotCount);
+    jp.maxiJackPotCount = std::max(jp.useMiniJacPot ? jp.miniJackPotCount + 1 : 1, jp.maxiJackPotCount);
+    jp.megaJackPotCount = std::max(jp.useMaxiJacPot ? jp.maxiJackPotCount + 1 : 1, jp.megaJackPotCount);
+    for (auto& row : machine.scatterPayTable) row.scattersCount = std::max(1, row.scattersCount);
 }
 
 void SlotController::RotateSlots(std::function<void()> done) {
@@ -395,9 +342,14 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
         if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
         if (jackPotWinCoins_ >= 1) {
             player->SetWinCoinsCount(jackPotWinCoins_);
-            tell("Jackpot " + std::to_string(jackPotWinCoins_), 5.0f);
-            co_await engine::waitSeconds(c->HasFreeSpin() || c->Auto() ? 5.0f : 3.0f);
+            engine::Log::info("Slot: jackpot " + std::to_string(jackPotWinCoins_));
+            c->JPWinShow(jackPotWinCoins_, jackPotType_);
+            // Free spins or auto play go on: close the celebration here; otherwise the message closes
+            // itself and the celebration stays until the next spin.
+            const bool close = c->HasFreeSpin() || c->Auto();
+            co_await engine::waitSeconds(close ? 5.0f : 3.0f);
             if (!(c = controls.get()) || !(player = SlotPlayer::Instance())) co_return;
+            if (close) c->JPWinCancel();
         }
         player->SetWinCoinsCount(totalWin);
         if (winCoins >= 1 && winCoins >= player->MinWin() && player->UseBigWinCongratulation()) {

@@ -16,11 +16,13 @@
 #include "slot/engine/slot_reel.h"
 #include "slot/engine/win_effects.h"
 #include "slot/engine/win_search.h"
+#include "slot/toolkit/tween_seq.h"
 
 namespace Spinwell {
 
 class SlotPlayer;
 class SlotController;
+class LinesController;
 
 enum class WinLineFlashing { All, Sequenced, None };
 
@@ -46,7 +48,14 @@ public:
     const std::vector<LinePath>& Lines() const { return lines_; }
     SlotSymbol* TileAt(SymbolCell cell) const;
 
+    // The pay-line display whose lines the show draws; without one the line steps play on the tiles.
+    engine::Handle<LinesController> linesController;
+
     void WinEffectsShow(bool showSymbolParticles);
+    // Every line stops flashing and burning.
+    void HideAllLines();
+    // Every selected line is shown, flashing or not.
+    void ShowSelectedLines(bool flashing);
     // Shows every win once (reporting each line win), then `completeCallBack`, then loops silently.
     void WinSymbolShow(WinLineFlashing flashLine, std::function<void(const WinData&)> lineWinCallBack,
                        std::function<void()> completeCallBack);
@@ -57,26 +66,25 @@ public:
     std::uint64_t ShowGeneration() const { return generation_; }
 
 protected:
-    void update() override;
     void onDestroy() override { WinShowCancel(); }
 
 private:
-    struct Step {
-        std::vector<SymbolCell> cells;
-        int line = -1;  // the searched line's index for line steps
-    };
-    void beginStep();
-    void endStep();
+    // One pass of the show; `report` passes each line win to the callback. `done` once it has ended.
+    void runPass(bool report, std::function<void()> done);
+    void playLine(std::size_t index, bool report, std::function<void()> done);
+    // The effect on each cell's tile for lineWinShowTime; `removeAfter` takes it off at the end.
+    void playSymbols(const std::vector<SymbolCell>& cells, bool removeAfter, std::function<void()> done);
+    // Every win play stops and every win object goes.
+    void cancelPlays();
+    void assignLineWins();
 
     WinSearch search_;
     std::vector<LinePath> lines_;
     SymbolWindow window_;
     std::vector<engine::Handle<SlotGroupBehavior>> reels_;
-    std::vector<Step> steps_;
-    std::size_t step_ = 0;
-    float stepTime_ = 0.0f;
+    TweenSeq onceTS_, contTS_;
+    std::vector<std::int32_t> timers_;
     bool showing_ = false;
-    bool firstPass_ = false;
     std::uint64_t generation_ = 0;
     std::function<void(const WinData&)> lineWinCallBack_;
     std::function<void()> completeCallBack_;
@@ -87,6 +95,7 @@ class SlotController : public engine::Component {
 public:
     SlotMachineData machine;
     int slotTilesCount = 30;
+    engine::Handle<engine::GameObject> tileTemplate;  // one reel tile; plain tiles when unset
     SlotGroupBehavior::TurnSettings motion;  // mainRotateTimeRandomize here is a fraction
     WinLineFlashing winLineFlashing = WinLineFlashing::Sequenced;
     bool winSymbolParticles = true;
@@ -105,6 +114,8 @@ public:
     engine::Handle<engine::Transform> topJumpTarget, bottomJumpTarget;
     engine::Handle<SlotControls> controls;
     engine::Handle<WinController> winController;
+    // The pay-line display; its lines replace the machine's when it has any.
+    engine::Handle<LinesController> linesController;
     engine::Handle<SlotMenuController> menuController;
     // The big win's message box; without it no big win is shown.
     engine::Handle<WarningMessController> BigWinTemplate;
@@ -114,6 +125,7 @@ public:
     SlotController(const SlotController&) = default;
 
     Multicast<> SpinPressEvent, StartSpinEvent, EndSpinEvent, BeginWinCalcEvent, EndWinCalcEvent, EndFreeGamesEvent;
+    Multicast<> StartFreeGamesEvent;  // declared for the scene; the flow never raises it
     // A spin the balance could not cover; the player was told with this text.
     Multicast<const std::string&> SpinRefusedEvent;
     // After a spin is settled: its bet (0 on a free spin) and its whole win.
@@ -126,6 +138,7 @@ public:
     void AutoSpin_Click();
     void SetInputActivity(bool active);
     bool InputActive() const { return inputActive_; }
+    bool Started() const { return started_; }
     bool SlotsRunned() const { return slotsRunned_; }
     bool PlayFreeSpins() const { return playFreeSpins_; }
     bool IsFreeSpin() const { return isFreeSpin_; }
@@ -135,6 +148,8 @@ public:
     std::int64_t LastBet() const { return lastBet_; }
     const engine::GameObject* GetWinTemplate(const std::string& tag) const;
     void IncreaseJackPots();
+    // The settings check of the machine's editor: motion, jackpot growth and counts, scatter counts.
+    void Validate();
     RNG* Rng() { return rng_ ? &*rng_ : nullptr; }
     const std::vector<SlotIcon>& Icons() const { return icons_; }
     // The symbol window the probes show, as symbol names: one line per row, top row first.

@@ -8,6 +8,7 @@
 #include "engine/store/device_store.h"
 #include "engine/text/format.h"
 #include "slot/engine/coin_math.h"
+#include "slot/engine/pay_lines.h"
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_player.h"
 #include "slot/engine/spin_button.h"
@@ -33,6 +34,19 @@ std::string sceneKey(const char* suffix) {
 void HoldFeature::SetLength(int reels) {
     holdReels_.assign(static_cast<std::size_t>(std::max(0, reels)), false);
     pressed_.clear();
+    show();
+}
+
+void HoldFeature::show() const {
+    for (std::size_t i = 0; i < holdButtons.size(); ++i) {
+        auto* b = holdButtons[i].get();
+        if (!b) continue;
+        if (i < holdReels_.size() && holdReels_[i]) ButtonExtensions::SetPressed(b);
+        else ButtonExtensions::Release(b);
+    }
+    const std::string text = std::to_string(GetMultiplier());
+    for (const auto& h : multiplierText)
+        if (auto* l = h.get(); l && l->text() != text) l->setText(text);
 }
 
 void HoldFeature::Toggle(int reel) {
@@ -46,6 +60,7 @@ void HoldFeature::Toggle(int reel) {
     }
     std::fill(holdReels_.begin(), holdReels_.end(), false);
     for (int r : pressed_) holdReels_[static_cast<std::size_t>(r)] = true;
+    show();
     ChangeBetMultiplierEvent.Invoke(GetMultiplier());
 }
 
@@ -53,6 +68,7 @@ void HoldFeature::Release() {
     if (pressed_.empty()) return;
     pressed_.clear();
     std::fill(holdReels_.begin(), holdReels_.end(), false);
+    show();
     ChangeBetMultiplierEvent.Invoke(GetMultiplier());
 }
 
@@ -117,7 +133,8 @@ void SlotControls::SetSelectedLinesCount(int count, bool burn) {
 }
 
 void SlotControls::MaxBet_Click() {
-    SetSelectedLinesCount(linesCount, true);
+    if (auto* display = linesController.get()) display->SelectAllLines(true);
+    else SetSelectedLinesCount(linesCount, true);
     SetLineBet(maxLineBet);
 }
 
@@ -188,11 +205,7 @@ void SlotControls::TrySetAuto(bool on) {
         ResetAutoSpinsMode();
         return;
     }
-    if (!on) return;
-    SetAutoSpinsCounter(0);
-    auto_ = true;
-    if (auto* s = slot.get()) s->SpinPress();
-    ChangeAutoStateEvent.Invoke(true);
+    if (on) startAutoRun(false);
 }
 
 void SlotControls::AutoSpin_Click() {
@@ -200,10 +213,16 @@ void SlotControls::AutoSpin_Click() {
         ResetAutoSpinsMode();
         return;
     }
+    startAutoRun(true);
+}
+
+void SlotControls::startAutoRun(bool showPressed) {
     SetAutoSpinsCounter(0);
     auto_ = true;
     if (auto* s = slot.get()) s->SpinPress();
-    showAutoPressed(true);
+    // A refused first spin has ended the run already: nothing to show on.
+    if (!auto_) return;
+    if (showPressed) showAutoPressed(true);
     ChangeAutoStateEvent.Invoke(true);
 }
 
@@ -227,6 +246,7 @@ void SlotControls::SetControlActivity(bool activity, bool spinActivity) {
     for (const auto& h : buttons)
         if (auto* b = h.get()) b->setInteractable(activity);
     if (auto* b = spinButton.get()) b->setInteractable(spinActivity);
+    if (auto* display = linesController.get()) display->SetControlActivity(activity);
 }
 
 std::string SlotControls::GetMoneyName(std::int64_t count) { return Spinwell::GetMoneyName(count); }

@@ -10,13 +10,16 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "slot/engine/jackpot_win.h"
 #include "slot/engine/pay_table.h"
+#include "slot/toolkit/gui_controller.h"
 #include "slot/toolkit/multicast.h"
 #include "slot/toolkit/tween_int_value.h"
 
 namespace Spinwell {
 
 class SlotPlayer;
+class LinesController;
 class SlotController;
 
 // Reels the player holds and the bet multiplier that holding costs.
@@ -28,6 +31,10 @@ public:
     int betMultiplier_3 = 6;
     int betMultiplier_4 = 8;
     bool enabled = true;
+    // One per reel, left to right: each shows whether its reel is held (optional).
+    std::vector<engine::Handle<engine::Button>> holdButtons;
+    // Labels that show the multiplier.
+    std::vector<engine::Handle<engine::Text>> multiplierText;
 
     Multicast<int> ChangeBetMultiplierEvent;
 
@@ -41,6 +48,8 @@ public:
     int HeldCount() const { return static_cast<int>(pressed_.size()); }
 
 private:
+    void show() const;
+
     std::vector<int> pressed_;  // held reels, in the order they were held
     std::vector<bool> holdReels_;
 };
@@ -68,6 +77,7 @@ public:
     engine::Handle<engine::Text> MiniJackpotAmountText, MaxiJackpotAmountText, MegaJackpotAmountText;
     engine::Handle<engine::TextMesh> MiniJackpotAmountTextMesh, MaxiJackpotAmountTextMesh, MegaJackpotAmountTextMesh;
     engine::Handle<engine::Button> spinButton, autoSpinButton;
+    engine::Handle<LinesController> linesController;  // the pay-line display
     // The panel's buttons; the buttons under this object when left empty.
     std::vector<engine::Handle<engine::Button>> buttons;
     engine::Handle<SlotController> slot;
@@ -160,6 +170,18 @@ public:
     static std::string SaveMegaJackPotKey();
     static std::string SaveAutoSpinsKey();
 
+    // Jackpot win presentation (jackpot_win.cpp): per type a message-box template and a celebration
+    // template placed on the jackpot display, and the ones open now.
+    engine::Handle<WarningMessController> miniJackPotWinPuTemplate, maxiJackPotWinPuTemplate, megaJackPotWinPuTemplate;
+    engine::Handle<engine::GameObject> miniJackPotWinTemplate, maxiJackPotWinTemplate, megaJackPotWinTemplate;
+    engine::Handle<JackPotController> jackPotController;
+    engine::Handle<WarningMessController> miniJackPotWinPu, maxiJackPotWinPu, megaJackPotWinPu;
+    engine::Handle<engine::GameObject> miniJackPotWinGO, maxiJackPotWinGO, megaJackPotWinGO;
+    // The type's celebration on the display and its message box (the won coins, 5 s).
+    void JPWinShow(std::int64_t coins, JackPotType type);
+    // Closes the open jackpot messages and removes the celebrations.
+    void JPWinCancel();
+
     void Validate();
     // Line bet, lines, free spins and auto count back to the start values; jackpots loaded.
     void LoadAll();
@@ -174,6 +196,7 @@ private:
     void showWin(const engine::Handle<engine::Text>& label, std::int64_t coins) const;
     void showJackpot(JackPotType type, int amount) const;
     void showAutoPressed(bool pressed) const;
+    void startAutoRun(bool showPressed);
 
     // The win and info counters, made at start when their labels exist.
     std::shared_ptr<TweenLongValue> winCounter_, infoCounter_;

@@ -9,9 +9,15 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/media/sprite.h"
+#include "engine/physics2d/collider2d.h"
+#include "engine/physics2d/physics2d.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/text/format.h"
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/symbol_deformer.h"
+#include "slot/engine/table_json.h"
 #include "slot/toolkit/simple_tween.h"
 
 namespace Spinwell {
@@ -19,16 +25,17 @@ namespace Spinwell {
 // ---- tile ----
 
 void SlotSymbol::start() {
-    oldY_ = transform()->position().y;
-    hasOld_ = true;
+    pos = transform()->position();
+    oldPos = pos;
+    Slot = getComponentInParent<SlotController>(true);
 }
 
 void SlotSymbol::update() {
-    const float y = transform()->position().y;
+    pos = transform()->position();
     const float dt = engine::Time::deltaTime();
-    speed = (hasOld_ && dt > 0.0f) ? std::fabs(y - oldY_) / dt : 0.0f;
-    oldY_ = y;
-    hasOld_ = true;
+    speed = dt > 0.0f ? (pos - oldPos).magnitude() / dt : 0.0f;
+    oldPos = pos;
+    SetIcon(false);
 }
 
 void SlotSymbol::onDisable() { DestroyWinObject(); }
@@ -40,9 +47,13 @@ void SlotSymbol::SetIcon(const SlotIcon* icon, int id) {
 }
 
 void SlotSymbol::SetIcon(bool blur) {
-    auto* sr = getComponent<engine::SpriteRenderer>();
-    if (!sr || !icon_) return;
-    sr->setSprite(blur && icon_->iconBlur ? icon_->iconBlur : icon_->iconSprite);
+    if (!icon_) return;
+    const engine::SpriteRef& picture = blur && icon_->iconBlur ? icon_->iconBlur : icon_->iconSprite;
+    if (auto* sr = getComponent<engine::SpriteRenderer>()) {
+        if (sr->sprite() != picture) sr->setSprite(picture);
+    } else if (auto* d = getComponent<IconSpriteDeformerMesh>()) {
+        d->SetTexture(picture ? picture->texture() : nullptr);
+    }
 }
 
 void SlotSymbol::ShowWinTemplate(const std::string& tag) {
@@ -82,25 +93,60 @@ void SlotSymbol::ShowParticles(bool on, const engine::GameObject* particlesTempl
     }
 }
 
+// The sprite renderer, else the deformer's mesh renderer.
+engine::Renderer* SlotSymbol::symbolRenderer() const {
+    if (auto* sr = getComponent<engine::SpriteRenderer>()) return sr;
+    if (getComponent<IconSpriteDeformerMesh>()) return getComponent<engine::MeshRenderer>();
+    return nullptr;
+}
+
 int SlotSymbol::GetSortingOrder() const {
-    const auto* sr = getComponent<engine::SpriteRenderer>();
-    return sr ? sr->sortingOrder() : defaultSortingOrder;
+    const auto* r = symbolRenderer();
+    return r ? r->sortingOrder() : defaultSortingOrder;
 }
 
 int SlotSymbol::GetSortingLayerID() const {
-    const auto* sr = getComponent<engine::SpriteRenderer>();
-    return sr ? sr->sortingLayerID() : defaultSortingLayerID;
+    const auto* r = symbolRenderer();
+    return r ? r->sortingLayerID() : defaultSortingLayerID;
 }
 
 void SlotSymbol::HideSymbol() {
-    if (auto* sr = getComponent<engine::SpriteRenderer>()) sr->setEnabled(false);
+    if (auto* r = symbolRenderer()) r->setEnabled(false);
 }
 
 void SlotSymbol::ShowSymbol() {
-    if (auto* sr = getComponent<engine::SpriteRenderer>()) sr->setEnabled(true);
+    if (auto* r = symbolRenderer()) r->setEnabled(true);
+}
+
+// ---- probe ----
+
+SlotSymbol* RayCaster::GetSymbol() const {
+    engine::Collider2D* hit = engine::Physics2D::OverlapPoint(transform()->position().xy());
+    return hit ? hit->getComponent<SlotSymbol>() : nullptr;
 }
 
 // ---- reel ----
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// The ring must hold the window, the refill margin above it and the swing below it.
+int ringSize(int tileCount, int windowSize) { return std::max(tileCount, windowSize + 6); }
+
+int wrap(std::int64_t v, int n) { return n > 0 ? static_cast<int>(((v % n) + n) % n) : 0; }
+
+double wrapDegrees(double a) {
+    a = std::fmod(a, 360.0);
+    return a < 0.0 ? a + 360.0 : a;
+}
+
+// Tile 0's angle below the axis: an odd window one step below, an even one (w / 2 - 1 + 0.5) steps.
+float plainStartRad(int windowSize, float stepRad) {
+    return windowSize % 2 == 1 ? -stepRad : -(static_cast<float>(windowSize / 2 - 1) + 0.5f) * stepRad;
+}
+
+}  // namespace
 
 void SlotGroupBehavior::Validate() {
     addRotateTime = std::max(0.0f, addRotateTime);
@@ -109,57 +155,127 @@ void SlotGroupBehavior::Validate() {
     spinSpeedMultiplier = std::max(0, spinSpeedMultiplier);
 }
 
-int SlotGroupBehavior::stripAt(std::int64_t absolute) const {
-    const auto len = static_cast<std::int64_t>(symbOrder.size());
-    if (len == 0) return -1;
-    return symbOrder[static_cast<std::size_t>(((absolute % len) + len) % len)];
+float SlotGroupBehavior::startAngleRad(int windowSize, float stepRad, float radius) const {
+    const float plain = plainStartRad(windowSize, stepRad);
+    if (!baseLink || rayCasters.empty()) return plain;
+    const RayCaster* last = rayCasters.back().get();
+    if (!last) return plain;
+    const float height = transform()->inverseTransformPoint(last->transform()->position()).y;
+    const float ratio = radius > 0.0f ? height / radius : 2.0f;
+    if (ratio < -1.0f || ratio > 1.0f) {
+        engine::Log::warning("Base Rc position out of reel radius");
+        return plain;
+    }
+    return std::asin(ratio);
 }
 
-void SlotGroupBehavior::CreateSlotCylinder(const std::vector<SlotIcon>* sprites, int tileCount) {
-    Validate();
-    sprites_ = sprites;
-    currOrder_ = 0;
-    nextOrder_ = -1;
-    // The ring must hold the window, the refill margin above it and the swing below it.
-    tileCount = std::max(tileCount, WindowSize() + 6);
-    anglePerTileDeg_ = 360.0f / static_cast<float>(tileCount);
-    const float rad = anglePerTileDeg_ * std::numbers::pi_v<float> / 180.0f;
-    radius_ = (tileSizeY + gapY) / 2.0f / std::tan(rad / 2.0f);
+engine::Vector3 SlotGroupBehavior::DefaultRaycasterPosition(int row, int windowSize, int tileCount) const {
+    const int tiles = ringSize(tileCount, windowSize);
+    const float step = 2.0f * kPi / static_cast<float>(tiles);
+    const float r = (tileSizeY + gapY) / 2.0f / std::tan(step / 2.0f);
+    const float angle = plainStartRad(windowSize, step) + static_cast<float>(windowSize - 1 - row) * step;
+    return {0.0f, r * std::sin(angle), -1.0f};
+}
 
-    auto* drum = engine::GameObject::create("Reel(" + name() + ")", gameObject());
-    drum->transform()->setLocalPosition({0.0f, 0.0f, radius_});
-    drum_ = drum;
-    tiles_.clear();
-    for (int i = 0; i < tileCount; ++i) {
-        char label[32];
-        std::snprintf(label, sizeof label, "SlotSymbol: %02d", i);
-        auto* go = engine::GameObject::create(label, drum);
+void SlotGroupBehavior::MakeDefaultRaycasters(int rows, int tileCount) {
+    rayCasters.clear();
+    for (int row = 0; row < rows; ++row) {
+        auto* go = engine::GameObject::create("RayCaster" + std::to_string(row + 1), gameObject());
+        go->transform()->setLocalPosition(DefaultRaycasterPosition(row, rows, tileCount));
+        rayCasters.emplace_back(go->addComponent<RayCaster>());
+    }
+}
+
+const SlotIcon* SlotGroupBehavior::iconOf(int id) const {
+    return (sprites_ && id >= 0 && id < static_cast<int>(sprites_->size())) ? &(*sprites_)[static_cast<std::size_t>(id)]
+                                                                            : nullptr;
+}
+
+void SlotGroupBehavior::setTile(int sector, int stripIndex) {
+    auto* tile = tiles_[static_cast<std::size_t>(sector)].get();
+    if (!tile) return;
+    ++changes_;
+    const int id = stripIndex >= 0 ? symbOrder[static_cast<std::size_t>(stripIndex)] : -1;
+    tile->SetIcon(iconOf(id), id);
+}
+
+engine::GameObject* SlotGroupBehavior::makeTile(const engine::GameObject* tileTemplate, const std::string& label) {
+    auto* drum = drum_.get();
+    engine::GameObject* go = nullptr;
+    if (tileTemplate) {
+        go = engine::instantiate(tileTemplate, drum->transform(), false);
+        if (go) go->setName(label);
+        if (go && !go->getComponent<engine::Collider2D>())
+            engine::Log::warning(name() + ": the tile template has no 2D collider, the probes will not find its tiles");
+    }
+    if (!go) {
+        go = engine::GameObject::create(label, drum);
         go->addComponent<engine::SpriteRenderer>();
-        tiles_.emplace_back(go->addComponent<SlotSymbol>());
+        go->addComponent<engine::BoxCollider2D>()->setSize({tileSizeY, tileSizeY});
+        go->addComponent<SlotSymbol>();
         if (useDeformer) go->addComponent<IconSpriteDeformerMesh>();
     }
-    offset_ = 0.0;
-    base_ = 0;
-    lastFilled_ = -1;
-    // Tiles below the window's bottom hold the strip's end, tiles from it upward its start.
-    for (std::int64_t a = -2; a < tileCount - 2; ++a) {
-        const int id = stripAt(a);
-        auto* tile = tiles_[static_cast<std::size_t>(((a % tileCount) + tileCount) % tileCount)].get();
-        const SlotIcon* icon = (sprites_ && id >= 0 && id < static_cast<int>(sprites_->size()))
-                                   ? &(*sprites_)[static_cast<std::size_t>(id)]
-                                   : nullptr;
-        tile->SetIcon(icon, id);
+    if (!go->getComponent<SlotSymbol>()) go->addComponent<SlotSymbol>();
+    go->setActive(true);
+    return go;
+}
+
+void SlotGroupBehavior::CreateSlotCylinder(const std::vector<SlotIcon>* sprites, int tileCount,
+                                           const engine::GameObject* tileTemplate) {
+    Validate();
+    CancelRotation();
+    if (auto* old = drum_.get()) engine::destroy(old);
+    currOrder_ = 0;
+    nextOrder_ = -1;
+    sprites_ = sprites;
+    windowSize_ = WindowSize();
+    tileCount = ringSize(tileCount, windowSize_);
+
+    auto* drum = engine::GameObject::create("Reel(" + name() + ")", gameObject());
+    drum_ = drum;
+    anglePerTileDeg_ = 360.0f / static_cast<float>(tileCount);
+    anglePerTileRad_ = anglePerTileDeg_ * kPi / 180.0f;
+    radius_ = (tileSizeY + gapY) / 2.0f / std::tan(anglePerTileRad_ / 2.0f);
+    drum->transform()->setLocalPosition({0.0f, 0.0f, radius_});
+    drumAngle_ = 0.0;
+    turned_ = 0.0;
+    placeDrum();
+
+    topSector_ = windowSize_ - 1;
+    tempSectors_ = 0;
+    const float start = startAngleRad(windowSize_, anglePerTileRad_, radius_);
+    tiles_.clear();
+    for (int i = 0; i < tileCount; ++i) {
+        auto* go = makeTile(tileTemplate, engine::formatInvariant("SlotSymbol: {0:00}", i));
+        const float angle = start + static_cast<float>(i) * anglePerTileRad_;
+        go->transform()->setLocalPosition({0.0f, radius_ * std::sin(angle), -radius_ * std::cos(angle)});
+        go->transform()->setLocalEulerAngles({angle * 180.0f / kPi, 0.0f, 0.0f});
+        tiles_.emplace_back(go->getComponent<SlotSymbol>());
     }
-    lastFilled_ = tileCount - 3;
+    next_ = 0;
+    for (int i = 0; i < tileCount; ++i) setTile(i, symbOrder.empty() ? -1 : GetNextSymb());
+    lastChanged_ = tileCount - 1;
+    filled_ = wrap(lastChanged_ - topSector_, tileCount);
     probabilities_ = GetReelSymbHitPropabilities(sprites ? static_cast<int>(sprites->size()) : 0);
+    currOrder_ = 0;
+    stripPos_ = 0;
+
     if (randomStartPosition && !symbOrder.empty()) {
         const int target = engine::Random::range(0, static_cast<int>(symbOrder.size()));
-        offset_ = static_cast<double>(target);
-        base_ = target;
-        refill();
+        const float angle = GetAngleToNextSymb(target);
+        TurnDrum(-angle);
+        advance(angle);
+        restDrum();
         currOrder_ = target;
     }
-    placeTiles();
+    if (debugreel) SignTopSymbol();
+}
+
+int SlotGroupBehavior::GetNextSymb() {
+    const int len = static_cast<int>(symbOrder.size());
+    if (len == 0) return -1;
+    if (next_ < 0 || next_ >= len) next_ = 0;
+    return next_++;
 }
 
 float SlotGroupBehavior::GetAngleToNextSymb(int position) const {
@@ -168,48 +284,73 @@ float SlotGroupBehavior::GetAngleToNextSymb(int position) const {
     return static_cast<float>(steps) * anglePerTileDeg_;
 }
 
-void SlotGroupBehavior::refill() {
+// Walks the sectors from the top one on: those up to and including lastChanged keep their symbols,
+// each later one takes the strip's next entry, three tiles ahead of the turning.
+void SlotGroupBehavior::WrapSymbolTape(float dA, bool log) {
     const int count = TileCount();
-    if (count == 0) return;
-    const std::int64_t ahead = static_cast<std::int64_t>(std::floor(offset_)) + WindowSize() + 3;
-    for (std::int64_t a = lastFilled_ + 1; a <= ahead; ++a) {
-        const int id = stripAt(a);
-        auto* tile = tiles_[static_cast<std::size_t>(((a % count) + count) % count)].get();
-        if (!tile) continue;
-        const SlotIcon* icon = (sprites_ && id >= 0 && id < static_cast<int>(sprites_->size()))
-                                   ? &(*sprites_)[static_cast<std::size_t>(id)]
-                                   : nullptr;
-        tile->SetIcon(icon, id);
+    if (count == 0 || symbOrder.empty()) return;
+    const int n = static_cast<int>(std::fabs(std::nearbyint(dA / anglePerTileDeg_)));
+    const int end = n + 3;
+    for (int i = tempSectors_; i < end; ++i) {
+        if (i <= filled_) continue;
+        const int sector = wrap(static_cast<std::int64_t>(topSector_) + i, count);
+        const int index = GetNextSymb();
+        setTile(sector, index);
+        lastChanged_ = sector;
+        filled_ = i;
+        if (log)
+            engine::Log::info(name() + " sector " + std::to_string(sector) + " <- strip " + std::to_string(index) +
+                              ", symbol " + std::to_string(symbOrder[static_cast<std::size_t>(index)]));
     }
-    lastFilled_ = std::max(lastFilled_, ahead);
+    tempSectors_ = std::max(tempSectors_, end);
 }
 
-// Slot s (0 = the bottom probe, upward) sits at angle s steps above the bottom probe's angle.
-void SlotGroupBehavior::placeTiles() {
+void SlotGroupBehavior::WrapSymbolTape1(float dA) { WrapSymbolTape(dA, true); }
+
+int SlotGroupBehavior::advance(float dA) {
+    const int count = TileCount();
+    const int n = static_cast<int>(std::nearbyint(dA / anglePerTileDeg_));
+    WrapSymbolTape(dA);
+    topSector_ = wrap(static_cast<std::int64_t>(topSector_) + n, count);
+    filled_ = std::max(0, filled_ - n);
+    tempSectors_ = 0;
+    turned_ -= static_cast<double>(n) * (360.0 / count);
+    stripPos_ = wrap(static_cast<std::int64_t>(stripPos_) + n, static_cast<int>(symbOrder.size()));
+    return n;
+}
+
+void SlotGroupBehavior::TurnDrum(float dDeg) {
+    drumAngle_ = wrapDegrees(drumAngle_ + dDeg);
+    turned_ -= dDeg;
+    placeDrum();
+}
+
+void SlotGroupBehavior::placeDrum() {
+    ++changes_;
+    if (auto* drum = drum_.get()) drum->transform()->setLocalEulerAngles({static_cast<float>(drumAngle_), 0.0f, 0.0f});
+}
+
+// The drum exactly on the stop its top sector names (tile 0 at the bottom probe is angle 0).
+void SlotGroupBehavior::restDrum() {
     const int count = TileCount();
     if (count == 0) return;
-    const float step = anglePerTileDeg_ * std::numbers::pi_v<float> / 180.0f;
-    // The bottom probe's angle below the axis: odd windows centre a tile on the axis.
-    const float bottom = -static_cast<float>(WindowSize() - 1) / 2.0f * step;
-    const double whole = std::floor(offset_);
-    const float frac = static_cast<float>(offset_ - whole);
-    const auto first = static_cast<std::int64_t>(whole);
-    for (int k = 0; k < count; ++k) {
-        const std::int64_t a = first + k - count / 2;
-        auto* tile = tiles_[static_cast<std::size_t>(((a % count) + count) % count)].get();
-        if (!tile) continue;
-        const float angle = bottom + (static_cast<float>(a - first) - frac) * step;
-        tile->transform()->setLocalPosition({0.0f, radius_ * std::sin(angle), -radius_ * std::cos(angle)});
-        tile->transform()->setLocalEulerAngles({-angle * 180.0f / std::numbers::pi_v<float>, 0.0f, 0.0f});
-    }
+    drumAngle_ = wrapDegrees(-static_cast<double>(topSector_ - (windowSize_ - 1)) * (360.0 / count));
+    turned_ = 0.0;
+    placeDrum();
+}
+
+void SlotGroupBehavior::SignTopSymbol() const {
+    const int count = TileCount();
+    if (count == 0) return;
+    const SlotSymbol* top = tiles_[static_cast<std::size_t>(wrap(topSector_, count))].get();
+    engine::Log::info(name() + " top sector " + std::to_string(topSector_) + ": " + (top ? top->name() : "none") +
+                      ", symbol " + std::to_string(top ? top->IconID() : -1));
 }
 
 SlotSymbol* SlotGroupBehavior::GetSymbol(int row) const {
-    const int count = TileCount();
-    if (count == 0 || row < 0 || row >= WindowSize()) return nullptr;
-    const int slot = WindowSize() - 1 - row;
-    const auto a = static_cast<std::int64_t>(std::llround(offset_)) + slot;
-    return tiles_[static_cast<std::size_t>(((a % count) + count) % count)].get();
+    if (row < 0 || row >= WindowSize()) return nullptr;
+    const RayCaster* probe = rayCasters[static_cast<std::size_t>(row)].get();
+    return probe ? probe->GetSymbol() : nullptr;
 }
 
 int SlotGroupBehavior::ProbeSymbolId(int row) const {
@@ -233,107 +374,203 @@ std::vector<float> SlotGroupBehavior::GetReelSymbHitPropabilities(int iconsCount
     return shares;
 }
 
+// A tween's step action that turns the drum by each change of the value; `refillUpTo` > 0 also refills
+// the tape for the angle turned so far while it is within that many degrees.
+std::function<void(float)> SlotGroupBehavior::drumTurner(engine::Handle<SlotGroupBehavior> reel, float refillUpTo) {
+    return [reel, refillUpTo, old = 0.0f](float v) mutable {
+        auto* r = reel.get();
+        if (!r) return;
+        r->TurnDrum(v - old);
+        old = v;
+        if (refillUpTo > 0.0f && v <= 0.0f && v >= -refillUpTo) r->WrapSymbolTape(-v);
+    };
+}
+
 void SlotGroupBehavior::NextRotateCylinderEase(const TurnSettings& turn, int nextOrderPosition,
                                                std::function<void()> rotCallBack) {
+    // A turn never runs on top of another one.
+    if (turning_) CancelRotation();
     const int len = static_cast<int>(symbOrder.size());
     if (simulate) nextOrderPosition = simPos;
-    if (len == 0) {
+    if (len == 0 || TileCount() == 0) {
+        engine::Log::warning(name() + ": no strip or no drum, the reel does not turn");
         if (rotCallBack) rotCallBack();
         return;
     }
-    nextOrderPosition = ((nextOrderPosition % len) + len) % len;
+    if (nextOrderPosition < -1 || nextOrderPosition >= len) {
+        const int wrapped = wrap(nextOrderPosition, len);
+        engine::Log::warning(name() + ": stop " + std::to_string(nextOrderPosition) + " is outside the strip of " +
+                             std::to_string(len) + ", taken as " + std::to_string(wrapped));
+        nextOrderPosition = wrapped;
+    }
     nextOrder_ = nextOrderPosition;
-    turn_ = turn;
-    turn_.inRotTime = std::clamp(turn.inRotTime, 0.0f, 1.0f);
-    turn_.outRotTime = std::clamp(turn.outRotTime, 0.0f, 1.0f);
-    turn_.inRotAngle = std::clamp(turn.inRotAngle, 0.0f, 10.0f);
-    turn_.outRotAngle = std::clamp(turn.outRotAngle, 0.0f, 10.0f);
+
     const float d = std::max(0.0f, spinStartDelay);
     const float s = std::clamp(spinStartRandomize / 100.0f, 0.0f, 0.2f);
-    delay_ = s > 0.0f ? engine::Random::range(d * (1.0f - s), d * (1.0f + s)) : d;
+    const float delay = engine::Random::range(d * (1.0f - s), d * (1.0f + s));
+    const float inTime = std::clamp(turn.inRotTime, 0.0f, 1.0f);
+    const float outTime = std::clamp(turn.outRotTime, 0.0f, 1.0f);
+    const float inAngle = std::clamp(turn.inRotAngle, 0.0f, 10.0f);
+    const float outAngle = std::clamp(turn.outRotAngle, 0.0f, 10.0f);
     const float s2 = std::clamp(turn.mainRotateTimeRandomize, 0.0f, 0.2f);
-    mainTime_ = addRotateTime + (s2 > 0.0f ? engine::Random::range(turn.mainRotTime * (1.0f - s2),
-                                                                     turn.mainRotTime * (1.0f + s2))
-                                           : turn.mainRotTime);
-    const int steps = static_cast<int>(std::nearbyint(GetAngleToNextSymb(nextOrderPosition) / anglePerTileDeg_));
-    turnTiles_ = steps + static_cast<std::int64_t>(len) * std::max(0, spinSpeedMultiplier);
-    if (debugreel) engine::Log::info(name() + ", angleX : " + std::to_string(static_cast<float>(turnTiles_) * anglePerTileDeg_));
-    base_ = static_cast<std::int64_t>(std::llround(offset_));
-    callback_ = std::move(rotCallBack);
-    phase_ = Phase::Delay;
-    phaseTime_ = 0.0f;
-}
+    const float mainTime =
+        addRotateTime + engine::Random::range(turn.mainRotTime * (1.0f - s2), turn.mainRotTime * (1.0f + s2));
 
-void SlotGroupBehavior::CancelRotation() {
-    phase_ = Phase::Idle;
-    callback_ = nullptr;
-    nextOrder_ = -1;
+    engine::Handle<SlotGroupBehavior> self(this);
+    const SceneObject owner(gameObject());
+    tS = TweenSeq();
+    // Back swing: up by the in-angle after the start delay.
+    tS.Add([self, owner, delay, inTime, inAngle, ease = turn.inRotType](TweenContinuation next) {
+        SimpleTween::Value(owner, 0.0f, inAngle, inTime)
+            .SetDelay(delay)
+            .SetEase(ease)
+            .SetOnUpdate(drumTurner(self))
+            .AddCompleteCallBack(std::move(next));
+    });
+    if (nextOrder_ == -1)
+        tS.Add([self, mainTime](TweenContinuation next) {
+            if (auto* r = self.get()) r->recurUntilTarget(mainTime, std::move(next));
+        });
+    // Main turn: back through the swing, on past the target by the out-angle.
+    tS.Add([self, owner, mainTime, inAngle, outAngle, ease = turn.mainRotType](TweenContinuation next) {
+        auto* r = self.get();
+        if (!r) return;
+        const float A = r->GetAngleToNextSymb(r->nextOrder_) +
+                        r->anglePerTileDeg_ * static_cast<float>(r->symbOrder.size()) *
+                            static_cast<float>(std::max(0, r->spinSpeedMultiplier));
+        if (r->debugreel) engine::Log::info(r->name() + ", angleX : " + engine::toString(A, {}, engine::Culture::invariant()));
+        SimpleTween::Value(owner, 0.0f, -(A + outAngle + inAngle), mainTime)
+            .SetEase(ease)
+            .SetOnUpdate(drumTurner(self, A))
+            .AddCompleteCallBack([self, A] {
+                if (auto* reel = self.get()) reel->advance(A);
+            })
+            .AddCompleteCallBack(std::move(next));
+    });
+    // Settle: back onto the target.
+    tS.Add([self, owner, outTime, outAngle, ease = turn.outRotType,
+            done = std::move(rotCallBack)](TweenContinuation next) mutable {
+        SimpleTween::Value(owner, 0.0f, outAngle, outTime)
+            .SetEase(ease)
+            .SetOnUpdate(drumTurner(self))
+            .AddCompleteCallBack([self, next = std::move(next), done = std::move(done)] {
+                auto* r = self.get();
+                if (!r) return;
+                r->finishTurn();
+                next();
+                if (done) done();
+            });
+    });
+    turning_ = true;
+    tS.Start();
 }
 
 void SlotGroupBehavior::finishTurn() {
-    offset_ = static_cast<double>(base_ + turnTiles_);
-    refill();
-    placeTiles();
-    currOrder_ = nextOrder_;
+    restDrum();
+    currOrder_ = nextOrder_ >= 0 ? nextOrder_ : stripPos_;
     nextOrder_ = -1;
-    phase_ = Phase::Idle;
-    if (auto cb = std::move(callback_)) {
-        callback_ = nullptr;
-        cb();
-    }
+    turning_ = false;
 }
 
-void SlotGroupBehavior::update() {
-    if (phase_ == Phase::Idle) return;
-    phaseTime_ += engine::Time::deltaTime();
-    const double step = anglePerTileDeg_;
-    const auto ease = [](EaseAnim e, float t, float d) {
-        if (d <= 0.0f) return 1.0f;
-        return SimpleTween::SimpleTweenObject::EaseFor(e)(std::min(t, d), 1.0f, d);
-    };
-    // Each phase re-derives the offset from its start, so no error adds up over a turn.
-    const double in = turn_.inRotAngle / step, out = turn_.outRotAngle / step;
-    const double main = static_cast<double>(turnTiles_) + in + out;
-    for (bool again = true; again;) {
-        again = false;
-        switch (phase_) {
-            case Phase::Delay:
-                if (phaseTime_ >= delay_) {
-                    phaseTime_ -= delay_;
-                    phase_ = Phase::Back;
-                    again = true;
-                }
-                break;
-            case Phase::Back:
-                offset_ = static_cast<double>(base_) - in * ease(turn_.inRotType, phaseTime_, turn_.inRotTime);
-                if (phaseTime_ >= turn_.inRotTime) {
-                    phaseTime_ -= turn_.inRotTime;
-                    phase_ = Phase::Main;
-                    again = true;
-                }
-                break;
-            case Phase::Main:
-                offset_ = static_cast<double>(base_) - in + main * ease(turn_.mainRotType, phaseTime_, mainTime_);
-                refill();
-                if (phaseTime_ >= mainTime_) {
-                    phaseTime_ -= mainTime_;
-                    phase_ = Phase::Settle;
-                    again = true;
-                }
-                break;
-            case Phase::Settle:
-                offset_ = static_cast<double>(base_ + turnTiles_) + out -
-                          out * ease(turn_.outRotType, phaseTime_, turn_.outRotTime);
-                if (phaseTime_ >= turn_.outRotTime) {
-                    finishTurn();
-                    return;
-                }
-                break;
-            case Phase::Idle:
-                return;
-        }
+void SlotGroupBehavior::recurUntilTarget(float rotTime, std::function<void()> next) {
+    engine::Handle<SlotGroupBehavior> self(this);
+    RecurRotation(rotTime, [self, rotTime, next = std::move(next)]() mutable {
+        auto* r = self.get();
+        if (!r) return;
+        if (r->nextOrder_ == -1) r->recurUntilTarget(rotTime, std::move(next));
+        else next();
+    });
+}
+
+void SlotGroupBehavior::RecurRotation(float rotTime, std::function<void()> completeCallBack) {
+    const float full = anglePerTileDeg_ * static_cast<float>(symbOrder.size());
+    engine::Handle<SlotGroupBehavior> self(this);
+    SimpleTween::Value(SceneObject(gameObject()), 0.0f, -full, rotTime)
+        .SetOnUpdate(drumTurner(self, full))
+        .AddCompleteCallBack([self, full] {
+            if (auto* r = self.get()) r->advance(full);
+        })
+        .AddCompleteCallBack(std::move(completeCallBack));
+}
+
+void SlotGroupBehavior::CancelRotation() {
+    tS.Break();
+    SimpleTween::Cancel(SceneObject(gameObject()), false);
+    if (turning_ && TileCount() > 0) {
+        // Whole tiles turned down since the top sector was last moved on; never back past it.
+        const int k = std::max(0, static_cast<int>(std::nearbyint(turned_ / (360.0 / TileCount()))));
+        advance(static_cast<float>(k) * anglePerTileDeg_);
+        restDrum();
+        currOrder_ = stripPos_;
     }
-    placeTiles();
+    turning_ = false;
+    nextOrder_ = -1;
+}
+
+// ---- setup aids ----
+
+bool SlotGroupBehavior::CheckRaycasters() const {
+    if (rayCasters.empty()) {
+        engine::Log::warning("need to setup raycasters");
+        return false;
+    }
+    std::string missing;
+    for (std::size_t i = 0; i < rayCasters.size(); ++i)
+        if (!rayCasters[i]) missing += std::to_string(i) + ")raycaster - null; ";
+    if (!missing.empty()) engine::Log::warning(missing);
+    return missing.empty();
+}
+
+void SlotGroupBehavior::SetDefaultChildRaycasters() {
+    rayCasters.clear();
+    for (RayCaster* probe : getComponentsInChildren<RayCaster>(true)) rayCasters.emplace_back(probe);
+}
+
+int SlotGroupBehavior::GetRaycasterIndex(const RayCaster* probe) const {
+    if (!probe) return -1;
+    for (std::size_t i = 0; i < rayCasters.size(); ++i)
+        if (rayCasters[i].get() == probe) return static_cast<int>(i);
+    return -1;
+}
+
+void SlotGroupBehavior::SetReelGrid(const std::vector<std::string>& names, const std::vector<SlotIcon>* icons) {
+    if (!icons) icons = sprites_;
+    if (!icons) {
+        engine::Log::warning(name() + ": no symbol list to build the strip from");
+        return;
+    }
+    std::vector<int> order;
+    for (const std::string& n : names) {
+        const auto it = std::find_if(icons->begin(), icons->end(), [&](const SlotIcon& i) { return i.Name() == n; });
+        if (it == icons->end()) {
+            engine::Log::warning("Symbol " + n + " not found in sprites.");
+            continue;
+        }
+        order.push_back(static_cast<int>(it - icons->begin()));
+    }
+    symbOrder = std::move(order);
+}
+
+std::string SlotGroupBehavior::OrderToJsonString() const { return Spinwell::OrderToJsonString(symbOrder); }
+
+bool SlotGroupBehavior::SetOrderFromJson(int iconsCount) {
+    return Spinwell::SetOrderFromJson(symbOrder, orderJsonString, iconsCount);
+}
+
+std::string SlotGroupBehavior::OrderTostring() const {
+    std::string text;
+    for (std::size_t i = 0; i < symbOrder.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += std::to_string(symbOrder[i]);
+    }
+    return text;
+}
+
+void SlotGroupBehavior::CreateTriples() { triples = Spinwell::CreateTriples(symbOrder); }
+
+Triple SlotGroupBehavior::GetRandomTriple() const {
+    if (triples.empty()) return {};
+    return triples[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(triples.size())))];
 }
 
 }  // namespace Spinwell

@@ -223,4 +223,36 @@ void SceneScaler::SetScale() {
                           engine::toString(currRatio) + " ;scale: " + engine::toString(sc));
 }
 
+// ---- text colour following a pay line ----
+
+SelectionSource* ChangeTextColor::source() const { return dynamic_cast<SelectionSource*>(line.get()); }
+
+void ChangeTextColor::start() {
+    text = getComponent<engine::Text>();
+    textMesh = getComponent<engine::TextMesh>();
+    for (const engine::Transform* t = transform(); t && !line; t = t->parent())
+        for (auto* c : t->gameObject()->getComponents<engine::Component>())
+            if (dynamic_cast<SelectionSource*>(c)) {
+                line = c;
+                break;
+            }
+    SetColor1();
+    SelectionSource* s = source();
+    if (!s) return;
+    engine::Handle<ChangeTextColor> self(this);
+    token_ = s->SelectionChanged().Add([self](bool selected) {
+        if (auto* me = self.get()) selected ? me->SetColor2() : me->SetColor1();
+    });
+    if (s->IsSelected()) SetColor2();
+}
+
+void ChangeTextColor::onDestroy() {
+    if (SelectionSource* s = source()) s->SelectionChanged().Remove(token_);
+}
+
+void ChangeTextColor::SetColor(Color c) {
+    if (auto* t = text.get()) t->setColor(c);
+    if (auto* m = textMesh.get()) m->setColor(c);
+}
+
 }  // namespace Spinwell

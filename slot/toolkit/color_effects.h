@@ -17,6 +17,7 @@
 #include "engine/render/text_mesh.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mesh_effect.h"
+#include "slot/toolkit/selection_source.h"
 #include "slot/toolkit/tween_scene.h"
 
 namespace Spinwell {
@@ -61,6 +62,33 @@ public:
 
 protected:
     void start() override;
+};
+
+// A label that takes color2 while the pay line above it is selected and color1 otherwise. The line is
+// found among the label's parents as a selection source, so the kit needs nothing of the slot.
+class ChangeTextColor : public engine::Component {
+public:
+    Color color1 = Color::white();
+    Color color2 = Color::white();
+    engine::Handle<engine::Text> text;
+    engine::Handle<engine::TextMesh> textMesh;
+    engine::Handle<engine::Component> line;  // the component that is the selection source
+
+    ChangeTextColor() = default;
+    ChangeTextColor(const ChangeTextColor& other)
+        : engine::Component(other), color1(other.color1), color2(other.color2) {}
+
+    void SetColor(Color c);
+    void SetColor1() { SetColor(color1); }
+    void SetColor2() { SetColor(color2); }
+
+protected:
+    void start() override;
+    void onDestroy() override;
+
+private:
+    SelectionSource* source() const;
+    std::size_t token_ = 0;
 };
 
 class ImageHelper : public engine::Component {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/scenes/slot_scene.h"
+#include "app/widget_view.h"
 #include "app/world_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/virtual_clock.h"
@@ -21,15 +22,31 @@ bool listed(const std::string& what) {
     return false;
 }
 
-TEST(SlotSceneEffects, AWinShowsItsEffectsInTheWorldListing) {
+bool widgetListed(const std::string& what) {
+    for (const auto& line : app::visibleWidgets())
+        if (line.text.find(what) != std::string::npos) return true;
+    return false;
+}
+
+// The slot scene loaded with a wallet of `coins`.
+class SlotSceneEffects : public ::testing::Test {
+protected:
     testsupport::ScopedDeviceStore store;
-    store.store().setString("wallet", "1000000");
-    engine::VirtualClock clock(1.0f / 30.0f);
-    engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
-    engine::SceneManager::loadScene("Slot");
-    clock.step(2);
-    auto* slot = engine::findObjectOfType<SlotController>();
-    ASSERT_NE(slot, nullptr);
+    engine::VirtualClock clock{1.0f / 30.0f};
+    SlotController* slot = nullptr;
+
+    void load(const std::string& coins) {
+        store.store().setString("wallet", coins);
+        engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
+        engine::SceneManager::loadScene("Slot");
+        clock.step(2);
+        slot = engine::findObjectOfType<SlotController>();
+        ASSERT_NE(slot, nullptr);
+    }
+};
+
+TEST_F(SlotSceneEffects, AWinShowsItsEffectsInTheWorldListing) {
+    load("1000000");
     ASSERT_TRUE(slot->topJumpTarget && slot->bottomJumpTarget && slot->particlesStars);
     ASSERT_EQ(static_cast<int>(slot->Icons().size()), slot->machine.SymbolsCount());
     // The tiles show their symbols' pictures.
@@ -44,6 +61,28 @@ TEST(SlotSceneEffects, AWinShowsItsEffectsInTheWorldListing) {
         shown = listed("(Clone)") && listed("WinStars(Clone) \"stars\"");
     }
     EXPECT_TRUE(shown);
+}
+
+TEST_F(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
+    load("1000");
+    auto* controls = slot->controls.get();
+    EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Title \"MEGA JACKPOT\""));
+    EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1,000\""));
+    EXPECT_FALSE(listed("jackpot glow"));
+    controls->JPWinShow(1350, Spinwell::JackPotType::Mega);
+    clock.step(2);
+    EXPECT_TRUE(listed("SlotMachine/JackpotDisplay/WinGlow \"jackpot glow\""));
+    EXPECT_TRUE(listed("MegaJackpotWin(Clone)/Amount(Clone) \"1350\""));
+    EXPECT_FALSE(listed("text SlotMachine/JackpotDisplay/Amount "));
+    EXPECT_TRUE(widgetListed("MegaJackpotMessage(Clone)/Panel/Message: \"1350\""));
+    EXPECT_TRUE(widgetListed("MegaJackpotMessage(Clone)/Panel/Title: \"MEGA JACKPOT\""));
+    clock.advance(1.0f);
+    EXPECT_TRUE(listed("\"coin\""));
+    controls->JPWinCancel();
+    clock.advance(1.0f);
+    EXPECT_FALSE(listed("jackpot glow"));
+    EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1,000\""));
+    EXPECT_FALSE(widgetListed("MegaJackpotMessage(Clone)"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The shipped slot script against the sandbox: 20 spins from the lobby's Slots tile, and the wallet at
-// the end is the start minus the bets plus the wins the console printed.
+// The shipped slot script against the sandbox: 20 spins from the lobby's Slots tile and one auto spin
+// started by holding Spin, and the wallet at the end is the start minus the bets plus the wins the
+// console printed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -61,16 +62,16 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     ASSERT_EQ(code, 0) << err.str() << out.str();
     EXPECT_THAT(out.str(), HasSubstr("== scene Slot (5) =="));
 
-    // One show before the spins and one after each.
+    // One show before the spins and one after each: 20 tapped, the 21st the long press's auto run.
     const auto balances = printed(out.str(), "Canvas/Header/Balance");
     const auto bets = printed(out.str(), "Canvas/Info/LastBet");
     const auto wins = printed(out.str(), "Canvas/Info/LastWin");
-    ASSERT_EQ(balances.size(), 21u) << out.str();
-    ASSERT_EQ(bets.size(), 21u);
-    ASSERT_EQ(wins.size(), 21u);
+    ASSERT_EQ(balances.size(), 22u) << out.str();
+    ASSERT_EQ(bets.size(), 22u);
+    ASSERT_EQ(wins.size(), 22u);
     EXPECT_EQ(balances.front(), "1,000");
     long long expected = coins(balances.front());
-    for (std::size_t i = 1; i < 21; ++i) {
+    for (std::size_t i = 1; i < 22; ++i) {
         EXPECT_TRUE(bets[i] == "20" || bets[i] == "0") << i << ": " << bets[i];
         expected += coins(wins[i]) - coins(bets[i]);
         EXPECT_EQ(coins(balances[i]), expected) << "spin " << i;
@@ -80,9 +81,13 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     ASSERT_FALSE(row.empty());
     std::istringstream names(row.back());
     int count = 0;
-    for (std::string n; names >> n;) ++count;
+    for (std::string n; names >> n;) {
+        ++count;
+        EXPECT_NE(n, "-") << row.back();  // every probe found its tile
+    }
     EXPECT_EQ(count, 5);
     EXPECT_FALSE(printed(out.str(), "Canvas/Jackpots/Mega").empty());
+    EXPECT_THAT(out.str(), HasSubstr("button Canvas/Controls/Spin: \"Spin | AUTO\""));
     testsupport::expectNoSecret(log, sandbox.token());
 }
 

@@ -91,6 +91,8 @@ protected:
         slot_->motion.mainRotTime = 1.0f;
         for (int r = 0; r < machine_.ReelsCount(); ++r) {
             auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), go);
+            // Side by side: each reel's probes find its own tiles.
+            reel->transform()->setLocalPosition({4.0f * static_cast<float>(r), 0.0f, 0.0f});
             slot_->slotGroupsBeh.emplace_back(reel->addComponent<SlotGroupBehavior>());
         }
         slot_->SpinSettledEvent.Add([this](std::int64_t bet, std::int64_t win) {

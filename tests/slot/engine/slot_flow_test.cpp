@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/time.h"
+#include "engine/media/sprite.h"
+#include "engine/media/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "slot/engine/slot_events.h"
@@ -100,6 +103,27 @@ protected:
         return nullptr;
     }
 
+    // A scatter win of free spins alone (false) or with coins (true): how long after the decision its
+    // sound starts.
+    double freeSpinSoundDelay(bool withCoins) {
+        const auto stops = findStops(machine_, [&](const Outcome& o) {
+            if (!o.scatter || o.line || o.jackpot != JackPotType::None) return false;
+            WinSearch search(machine_.SearchSetup());
+            search.SearchWinSymbols(o.window, machine_.lines);
+            return (search.GetWinCoins() * search.GetPayMultiplier() >= 1) == withCoins;
+        });
+        controls_->autoPlayFreeSpins = false;
+        auto decided = std::make_shared<double>(-1.0);
+        slot_->EndWinCalcEvent.Add([decided] { *decided = engine::Time::timeAsDouble(); });
+        force(stops);
+        spin();
+        clock_.advance(2.0f);
+        EXPECT_GE(controls_->FreeSpins(), 1);
+        EXPECT_EQ(plays_.count("free"), 1u);
+        if (plays_.count("free") != 1 || *decided < 0) return -1;
+        return plays_.at("free") - *decided;
+    }
+
     std::int64_t lineWinOf(const std::vector<int>& stops, std::int64_t lineBet) const {
         WinSearch search(machine_.SearchSetup());
         search.SearchWinSymbols(outcomeAt(machine_, stops).window, machine_.lines);
@@ -167,26 +191,54 @@ TEST_F(SlotFlow, LosingSpinLoopsTheSpinSoundWhileTurningThenPlaysTheLoseSound) {
     EXPECT_EQ(plays_.order, expected);
 }
 
-TEST_F(SlotFlow, FreeSpinSoundComesLaterWhenCoinsWereWonToo) {
-    const auto stops = findStops(machine_, [](const Outcome& o) { return o.scatter && !o.line && o.jackpot == JackPotType::None; });
-    WinSearch search(machine_.SearchSetup());
-    search.SearchWinSymbols(outcomeAt(machine_, stops).window, machine_.lines);
-    const bool coinsToo = search.GetWinCoins() * search.GetPayMultiplier() >= 1;
+TEST_F(SlotFlow, FreeSpinSoundComesAtOnceWhenOnlyFreeSpinsWereWon) {
     buildWithLayer();
-    controls_->autoPlayFreeSpins = false;
-    double decided = -1;
-    slot_->EndWinCalcEvent.Add([&] { decided = engine::Time::timeAsDouble(); });
+    EXPECT_NEAR(freeSpinSoundDelay(false), 0.0, 0.05);
+}
+
+TEST_F(SlotFlow, FreeSpinSoundComesLaterWhenCoinsWereWonToo) {
+    buildWithLayer();
+    EXPECT_NEAR(freeSpinSoundDelay(true), 1.5, 0.05);
+}
+
+TEST_F(SlotFlow, PressAfterTheSettleStartsANewSpinAndCancelsTheShow) {
+    buildWithLayer();
+    force(findStops(machine_, [](const Outcome& o) { return o.line && !o.scatter && o.jackpot == JackPotType::None; }));
+    spin();
+    auto* wc = slot_->winController.get();
+    ASSERT_TRUE(wc->ShowRunning());
+    slot_->SpinPress();
+    EXPECT_TRUE(slot_->SlotsRunned());
+    EXPECT_FALSE(wc->ShowRunning());
+    ASSERT_TRUE(clock_.runUntil([&] { return bets_.size() == 2; }, 60.0f));
+}
+
+TEST_F(SlotFlow, AllReelsHeldTurnNothingAndAreSearchedAtOnce) {
+    buildWithLayer();
+    controls_->useHold = true;
+    controls_->hold.maxHold = 3;
+    const auto stops = findStops(machine_, [](const Outcome& o) { return !o.any; });
     force(stops);
     spin();
-    clock_.advance(2.0f);
-    ASSERT_EQ(plays_.count("free"), 1u);
-    ASSERT_GE(decided, 0.0);
-    EXPECT_NEAR(plays_.at("free") - decided, coinsToo ? 1.5 : 0.0, 0.05);
+    for (int r = 0; r < machine_.ReelsCount(); ++r) controls_->HoldClick(r);
+    std::vector<int> other = stops;
+    for (std::size_t r = 0; r < other.size(); ++r) other[r] = (other[r] + 1) % static_cast<int>(machine_.reels[r].size());
+    force(other);
+    slot_->SpinPress();
+    clock_.step();
+    ASSERT_EQ(bets_.size(), 2u);
+    EXPECT_EQ(positions(), stops);
+    EXPECT_EQ(bets_.back(), 5 * controls_->hold.betMultiplier_3);
 }
 
 TEST_F(SlotFlow, RefusalIsAMessageOfTheWindowLayer) {
     buildWithLayer(4);
-    slot_->SpinPress();
+    std::vector<bool> autoStates;
+    controls_->ChangeAutoStateEvent.Add([&](bool on) { autoStates.push_back(on); });
+    controls_->AutoSpin_Click();
+    // The run ended with its refused first spin; nothing tells it on afterwards.
+    EXPECT_FALSE(controls_->Auto());
+    EXPECT_TRUE(autoStates.empty() || !autoStates.back());
     ASSERT_TRUE(clock_.runUntil([&] { return openBox() != nullptr; }, 5.0f));
     EXPECT_EQ(openBox()->Message(), "Not enough coins: the bet is 5");
     EXPECT_NE(openBox()->gameObject()->name().find("Message"), std::string::npos);
@@ -402,6 +454,84 @@ TEST_F(SpinButton, ExitingOrADisabledButtonStopsThePress) {
     sb_->onPointerUp(pointer_);
     EXPECT_TRUE(tries_.empty());
     EXPECT_EQ(clicks_, 0);
+}
+
+// A button whose image swaps between two sprites; the pressed one is the second.
+struct LookButton {
+    engine::SpriteRef normal = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(8, 8), 8.0f);
+    engine::SpriteRef pressed = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(8, 8), 8.0f);
+    engine::Button* widget = nullptr;
+    engine::Image* image = nullptr;
+    LookButton(const char* name, engine::GameObject* parent) : widget(button(name, parent)) {
+        image = widget->gameObject()->addComponent<engine::Image>();
+        image->setSprite(normal);
+        widget->spriteState.pressedSprite = pressed;
+    }
+    bool shownPressed() const { return image->sprite() == pressed; }
+};
+
+TEST(SlotHold, HoldButtonsShowTheHeldReelsAndTheLabelsTheMultiplier) {
+    testsupport::ScopedDeviceStore store;
+    engine::VirtualClock clock;
+    auto* c = engine::GameObject::create("Controls")->addComponent<SlotControls>();
+    engine::GameObject* panel = engine::GameObject::create("Hold");
+    std::vector<LookButton> buttons{{"Hold1", panel}, {"Hold2", panel}, {"Hold3", panel}};
+    for (auto& b : buttons) c->hold.holdButtons.emplace_back(b.widget);
+    auto* label = child("Multiplier", panel, {10, 10})->addComponent<engine::Text>();
+    c->hold.multiplierText.emplace_back(label);
+    c->useHold = true;
+    c->hold.SetLength(3);
+    clock.step();
+    EXPECT_EQ(label->text(), "1");
+    c->HoldClick(0);
+    EXPECT_TRUE(buttons[0].shownPressed());
+    EXPECT_EQ(label->text(), "2");
+    c->HoldClick(1);
+    c->HoldClick(2);  // the oldest hold is let go
+    EXPECT_FALSE(buttons[0].shownPressed());
+    EXPECT_TRUE(buttons[1].shownPressed());
+    EXPECT_TRUE(buttons[2].shownPressed());
+    EXPECT_EQ(label->text(), "4");
+    c->HoldClick(1);
+    EXPECT_FALSE(buttons[1].shownPressed());
+    EXPECT_EQ(label->text(), "2");
+
+    // The auto button shows auto mode pressed; leaving it shows it released.
+    LookButton autoButton("Auto", panel);
+    c->autoSpinButton = autoButton.widget;
+    c->AutoSpin_Click();
+    EXPECT_TRUE(c->Auto());
+    EXPECT_TRUE(autoButton.shownPressed());
+    c->AutoSpin_Click();
+    EXPECT_FALSE(c->Auto());
+    EXPECT_FALSE(autoButton.shownPressed());
+}
+
+TEST(SlotSettings, ValidateKeepsMotionAndJackpotCountsInRange) {
+    engine::VirtualClock clock;
+    auto* slot = engine::GameObject::create("Slot")->addComponent<SlotController>();
+    slot->motion.inRotTime = 2.0f;
+    slot->motion.outRotTime = -1.0f;
+    slot->motion.inRotAngle = 30.0f;
+    slot->motion.mainRotateTimeRandomize = 0.15f;
+    slot->machine.jackPotIncValue = -3;
+    slot->machine.jackpot.useMiniJacPot = true;
+    slot->machine.jackpot.useMaxiJacPot = false;
+    slot->machine.jackpot.miniJackPotCount = 0;
+    slot->machine.jackpot.maxiJackPotCount = 0;
+    slot->machine.jackpot.megaJackPotCount = 0;
+    slot->machine.scatterPayTable.resize(1);
+    slot->machine.scatterPayTable[0].scattersCount = 0;
+    slot->Validate();
+    EXPECT_FLOAT_EQ(slot->motion.inRotTime, 1.0f);
+    EXPECT_FLOAT_EQ(slot->motion.outRotTime, 0.0f);
+    EXPECT_FLOAT_EQ(slot->motion.inRotAngle, 10.0f);
+    EXPECT_FLOAT_EQ(slot->motion.mainRotateTimeRandomize, 0.05f);
+    EXPECT_EQ(slot->machine.jackPotIncValue, 0);
+    EXPECT_EQ(slot->machine.jackpot.miniJackPotCount, 1);
+    EXPECT_EQ(slot->machine.jackpot.maxiJackPotCount, 2);  // above the Mini count, Mini being used
+    EXPECT_EQ(slot->machine.jackpot.megaJackPotCount, 1);  // Maxi unused
+    EXPECT_EQ(slot->machine.scatterPayTable[0].scattersCount, 1);
 }
 
 TEST(SlotEventsHooks, TheChestMiniGameOpensThroughTheWindowLayer) {

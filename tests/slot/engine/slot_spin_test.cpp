@@ -261,7 +261,7 @@ TEST(SlotReelTurn, AnglesOfATurn) {
     engine::VirtualClock clock;
     auto* reel = engine::GameObject::create("Reel")->addComponent<SlotGroupBehavior>();
     reel->symbOrder.assign(40, 0);
-    reel->rayCasters = {{-1, 0}, {-1, 1}, {-1, 2}};
+    reel->MakeDefaultRaycasters(3, 30);
     reel->spinStartRandomize = 50;
     reel->Validate();
     EXPECT_FLOAT_EQ(reel->spinStartRandomize, 20.0f);

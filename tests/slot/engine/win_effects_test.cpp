@@ -1,22 +1,15 @@
 // The win effects a tile copies while its win is shown, on the tiny machine: blink and pulse
 // timings, restoring what they change when cut short, the jump's clone, the sequence animation's
 // hiding, and which template a tile picks (its symbol's own first, then the slot's).
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/virtual_clock.h"
 #include "engine/media/sprite.h"
 #include "engine/media/texture.h"
 #include "engine/render/sprite_renderer.h"
-#include "slot/engine/machine.h"
-#include "slot/engine/slot_controller.h"
-#include "slot/engine/slot_player.h"
 #include "slot/engine/win_effects.h"
-#include "tests/support/store_fixture.h"
+#include "tests/slot/engine/slot_fixture.h"
 
 namespace {
 
@@ -28,51 +21,35 @@ engine::SpriteRef picture(const std::string& name) {
     return sprite;
 }
 
-class WinEffects : public ::testing::Test {
+class WinEffects : public slottest::SlotSpin {
 protected:
-    engine::VirtualClock clock_{1.0f / 60.0f};
-    testsupport::ScopedDeviceStore store_;
-    SlotController* slot_ = nullptr;
     engine::GameObject* templates_ = nullptr;
     engine::GameObject* ownTemplate_ = nullptr;
     engine::GameObject* top_ = nullptr;
     engine::GameObject* bottom_ = nullptr;
 
     void SetUp() override {
-        store_.store().setString("wallet", "1000");
-        std::string error;
-        auto machine = LoadMachineFile(std::string(QUILLNET_SOURCE_DIR) + "/app/files/Slot/tiny_machine.json", &error);
-        ASSERT_TRUE(machine) << error;
-        auto* go = engine::GameObject::create("Slot");
-        go->addComponent<SlotPlayer>();
-        auto* controls = go->addComponent<SlotControls>();
-        auto* wc = go->addComponent<WinController>();
-        slot_ = go->addComponent<SlotController>();
-        slot_->machine = *machine;
-        slot_->controls = controls;
-        slot_->winController = wc;
-        templates_ = engine::GameObject::create("WinEffects", go);
-        templates_->setActive(false);
-        // Symbols of even id blink on "spritescale" by a template of their own.
-        ownTemplate_ = engine::GameObject::create("own", templates_);
-        ownTemplate_->addComponent<WinSpriteBlinkBehavior>()->winTag = "spritescale_own";
-        for (std::size_t id = 0; id < machine->symbols.size(); ++id) {
-            SlotIcon icon;
-            icon.iconSprite = picture(machine->symbols[id].name);
-            if (id % 2 == 0) icon.privateWinBehaviors.emplace_back(ownTemplate_);
-            slot_->slotIcons.push_back(icon);
-        }
-        for (int r = 0; r < machine->ReelsCount(); ++r) {
-            auto* reel = engine::GameObject::create("Reel" + std::to_string(r + 1), go);
-            slot_->slotGroupsBeh.emplace_back(reel->addComponent<SlotGroupBehavior>());
-        }
-        top_ = engine::GameObject::create("TopJump", go);
-        top_->transform()->setPosition({0.0f, 6.0f, 0.0f});
-        bottom_ = engine::GameObject::create("BottomJump", go);
-        bottom_->transform()->setPosition({0.0f, -8.0f, 0.0f});
-        slot_->topJumpTarget = top_->transform();
-        slot_->bottomJumpTarget = bottom_->transform();
-        clock_.step();
+        clock_.setFrameLength(1.0f / 60.0f);
+        build(1000, [&] {
+            auto* go = slot_->gameObject();
+            templates_ = engine::GameObject::create("WinEffects", go);
+            templates_->setActive(false);
+            // Symbols of even id blink on "spritescale" by a template of their own.
+            ownTemplate_ = engine::GameObject::create("own", templates_);
+            ownTemplate_->addComponent<WinSpriteBlinkBehavior>()->winTag = "spritescale_own";
+            for (std::size_t id = 0; id < machine_.symbols.size(); ++id) {
+                SlotIcon icon;
+                icon.iconSprite = picture(machine_.symbols[id].name);
+                if (id % 2 == 0) icon.privateWinBehaviors.emplace_back(ownTemplate_);
+                slot_->slotIcons.push_back(icon);
+            }
+            top_ = engine::GameObject::create("TopJump", go);
+            top_->transform()->setPosition({0.0f, 6.0f, 0.0f});
+            bottom_ = engine::GameObject::create("BottomJump", go);
+            bottom_->transform()->setPosition({0.0f, -8.0f, 0.0f});
+            slot_->topJumpTarget = top_->transform();
+            slot_->bottomJumpTarget = bottom_->transform();
+        });
     }
 
     template <class T>

@@ -1,0 +1,88 @@
+// The slot scene's spin button and messages through the pointer and the window layer: a long press
+// starts auto-spin and a press ends it; a spin the balance cannot cover opens a message box.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/pointer_commands.h"
+#include "app/scenes/slot_scene.h"
+#include "app/world_view.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/virtual_clock.h"
+#include "engine/input/input.h"
+#include "engine/ui/graphic.h"
+#include "slot/engine/slot_controller.h"
+#include "slot/toolkit/gui_controller.h"
+#include "tests/support/store_fixture.h"
+
+namespace {
+
+using namespace Spinwell;
+
+class SlotScene : public ::testing::Test {
+protected:
+    testsupport::ScopedDeviceStore store_;
+    engine::VirtualClock clock_{1.0f / 30.0f};
+    SlotController* slot_ = nullptr;
+
+    void open(const std::string& wallet) {
+        store_.store().setString("wallet", wallet);
+        engine::Input::reset();
+        engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
+        engine::SceneManager::loadScene("Slot");
+        clock_.step(2);
+        app::ensureEventSystem();
+        clock_.step();
+        slot_ = engine::findObjectOfType<SlotController>();
+        ASSERT_NE(slot_, nullptr);
+    }
+    static engine::GameObject* at(const char* path) { return engine::GameObject::find(path); }
+    static std::string text(const char* path) {
+        auto* g = at(path);
+        auto* t = g ? g->getComponent<engine::Text>() : nullptr;
+        return t ? t->text() : std::string("<none>");
+    }
+    engine::Vector2 spinPoint() const { return app::screenPointOf(at("Canvas/Controls/Spin")).value(); }
+};
+
+TEST_F(SlotScene, HoldingSpinStartsAutoSpinAndAPressEndsIt) {
+    open("1000000");
+    slot_->controls->SetAutoSpinsCount(50);
+    EXPECT_EQ(text("Canvas/Controls/Spin/AutoText"), "Hold for AutoSpin");
+    engine::Input::pressPointer(0, spinPoint());
+    clock_.advance(1.5f);
+    EXPECT_FALSE(slot_->controls->Auto());
+    clock_.advance(0.7f);
+    EXPECT_TRUE(slot_->controls->Auto());
+    EXPECT_EQ(text("Canvas/Controls/Spin/AutoText"), "AUTO");
+    engine::Input::releasePointer(0, spinPoint());
+    ASSERT_TRUE(clock_.runUntil([&] { return slot_->SpinCount() >= 2; }, 120.0f));
+    // The spin button stays usable during auto spins: a press ends the run.
+    engine::Input::pressPointer(0, spinPoint());
+    clock_.step();
+    engine::Input::releasePointer(0, spinPoint());
+    clock_.step();
+    EXPECT_FALSE(slot_->controls->Auto());
+    const auto spins = slot_->SpinCount();
+    ASSERT_TRUE(clock_.runUntil([&] { return !slot_->SlotsRunned(); }, 60.0f));
+    clock_.advance(10.0f);
+    EXPECT_EQ(slot_->SpinCount(), spins);
+}
+
+TEST_F(SlotScene, ASpinTheBalanceCannotCoverOpensAMessageBox) {
+    open("10");
+    engine::Input::pressPointer(0, spinPoint());
+    clock_.step();
+    engine::Input::releasePointer(0, spinPoint());
+    ASSERT_TRUE(clock_.runUntil([&] { return !GuiController::Instance->HasNoPopUp(); }, 2.0f));
+    clock_.step();
+    EXPECT_EQ(text("Canvas/Message"), "Not enough coins: the bet is 400");
+    EXPECT_EQ(slot_->SpinCount(), 0u);
+    ASSERT_TRUE(clock_.runUntil([&] { return GuiController::Instance->HasNoPopUp(); }, 5.0f));
+    clock_.step();
+    EXPECT_EQ(text("Canvas/Message"), "");
+    EXPECT_EQ(store_.store().getString("wallet"), "10");
+}
+
+}  // namespace
