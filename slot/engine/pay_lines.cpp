@@ -364,6 +364,8 @@ void LinesController::Build() {
     const SlotLineRenderer* templ = slotLineRendererTemplate.get();
     for (auto& h : Lines)
         if (auto* l = h.get()) l->InitStart(s, this, templ, createAllPossibleLines);
+    // A count the panel raised before the display listened would otherwise never reach the lines.
+    if (auto* c = controls.get(); c && c->SelectedLinesCount() >= 1) ChangeSelectedLinesHandler(c->SelectedLinesCount(), false);
 }
 
 std::vector<LinePath> LinesController::LinePaths() const {

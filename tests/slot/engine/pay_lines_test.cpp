@@ -15,10 +15,12 @@
 #include "engine/core/virtual_clock.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/text_mesh.h"
+#include "engine/ui/widget_builders.h"
 #include "slot/engine/line_combos.h"
 #include "slot/engine/line_renderers.h"
 #include "slot/engine/machine.h"
 #include "slot/engine/pay_lines.h"
+#include "slot/engine/pay_table_window.h"
 #include "slot/engine/slot_controller.h"
 #include "slot/engine/slot_player.h"
 #include "tests/support/store_fixture.h"
@@ -53,6 +55,7 @@ protected:
         bool all = false;
         bool buttons = true;
         bool renderer = true;
+        bool icons = false;  // a picture per symbol, named after it
     };
 
     void build(Options o) {
@@ -97,6 +100,13 @@ protected:
             }
         }
         slot_->linesController = display_;
+        if (o.icons)
+            for (const auto& sym : m.symbols) {
+                SlotIcon icon;
+                icon.iconSprite = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(4, 4));
+                icon.iconSprite->name = sym.name;
+                slot_->slotIcons.push_back(icon);
+            }
         clock_.step();
     }
 
@@ -560,6 +570,89 @@ TEST_F(KnownLine, ProceduralTextureIsMadeOnceFromTheFirstGradient) {
     EXPECT_EQ(second->lineTexture->pixel(0, 8), engine::Color32(255, 0, 0, 255));
     EXPECT_EQ(log.count("Create procedural texture"), 1u);
     EXPECT_NE(first->dotTexture, second->dotTexture);  // each its own joint texture
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PayLines, ADisplayBuiltAfterThePanelChoseItsCountTakesThatCount) {
+    build({});
+    controls_->SetSelectedLinesCount(4, false);
+    auto* late = engine::GameObject::create("LateLines", root_)->addComponent<LinesController>();
+    late->slot = slot_;
+    late->controls = controls_;
+    for (int n = 1; n <= 6; ++n) {
+        auto* l = engine::GameObject::create("Line " + std::to_string(n), late->gameObject())->addComponent<LineBehavior>();
+        l->number = n;
+    }
+    late->Build();
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(late->Line(i)->IsSelected(), i < 4) << i;
+}
+
+TEST_F(PayLines, PathHandlesStartAtTheProbesAndCanReachBeyondTheOuterReels) {
+    build({});
+    auto* l = line(1);
+    auto* lc = l->gameObject()->addComponent<LineCreator>();
+    lc->extendLine = true;
+    engine::LogCapture log;
+    clock_.step();
+    EXPECT_TRUE(log.contains("create initial curve"));
+    ASSERT_TRUE(lc->curveCreated);
+    ASSERT_EQ(lc->HandlesCount(), 7);
+    std::vector<Vector3> probes;
+    for (const auto& p : l->rayCasters) probes.push_back(ProbeWorldPosition(*p.reel.get(), p.row));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(near(l->transform()->transformPoint(lc->handlesPositions[static_cast<std::size_t>(i + 1)]), probes[static_cast<std::size_t>(i)]));
+    const float dx = (lc->handlesPositions[1].x - lc->handlesPositions[2].x) / 2.0f;
+    EXPECT_FLOAT_EQ(lc->handlesPositions[0].x, lc->handlesPositions[1].x + dx);
+    EXPECT_FLOAT_EQ(lc->handlesPositions[0].y, lc->handlesPositions[1].y);
+    EXPECT_FLOAT_EQ(lc->handlesPositions[6].x, lc->handlesPositions[5].x - dx);
+    lc->AddPoint(0);
+    ASSERT_EQ(lc->HandlesCount(), 8);
+    EXPECT_TRUE(near(lc->handlesPositions[1], (lc->handlesPositions[0] + lc->handlesPositions[2]) * 0.5f));
+    lc->RemovePoint(1);
+    EXPECT_EQ(lc->HandlesCount(), 7);
+    EXPECT_TRUE(log.contains("Add point: 0"));
+    EXPECT_TRUE(log.contains("Remove point: 1"));
+    EXPECT_EQ(lc->GetLineColor(), l->lineInfoColor);
+    lc->useLineInfoColor = false;
+    EXPECT_EQ(lc->GetLineColor(), engine::Color::white());
+}
+
+TEST_F(PayLines, TheSymbolPanelListsWhatFiveFourAndThreeInARowPay) {
+    build({.icons = true});
+    auto* canvas = engine::widgets::canvas("Paytable");
+    auto* parent = engine::widgets::object("Panel", canvas);
+    auto* entry = engine::widgets::object("Symbol", canvas);
+    auto* symb = entry->addComponent<PaytableSymb>();
+    symb->pay5x = engine::widgets::label("Pay5", entry);
+    symb->pay4x = engine::widgets::label("Pay4", entry);
+    symb->pay3x = engine::widgets::label("Pay3", entry);
+    symb->image = engine::widgets::image("Image", entry);
+    entry->setActive(false);
+    const int A = 4;
+    slot_->machine.payTable = {PayLine({A, A, A, -1, -1}, 5, 0), PayLine({A, A, A, A, -1}, 20, 0)};
+    auto* builder = root_->addComponent<CreatePaytableSymbs>();
+    builder->symbolTemplate = symb;
+    builder->slotController = slot_;
+    builder->parent = parent->getComponent<engine::RectTransform>();
+    auto stranger = engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(4, 4));
+    stranger->name = "stranger";
+    builder->sprites = {slot_->Icons()[A].iconSprite, stranger};
+    builder->Create();
+    ASSERT_EQ(parent->transform()->childCount(), 2);
+    const auto* made = parent->transform()->getChild(0)->gameObject()->getComponent<PaytableSymb>();
+    EXPECT_EQ(made->name(), "Symbol(" + slot_->machine.symbols[A].name + ")");
+    EXPECT_EQ(made->pay5x->text(), " - 0");
+    EXPECT_EQ(made->pay4x->text(), " - 20");
+    EXPECT_EQ(made->pay3x->text(), " - 5");
+    // A picture that is none of the slot's symbols matches no row.
+    const auto* other = parent->transform()->getChild(1)->gameObject()->getComponent<PaytableSymb>();
+    EXPECT_EQ(other->pay4x->text(), " - 0");
+    // Built again, the old entries go first.
+    builder->Create();
+    EXPECT_EQ(parent->transform()->childCount(), 2);
 }
 
 }  // namespace
