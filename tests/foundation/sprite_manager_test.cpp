@@ -14,6 +14,7 @@
 #include "foundation/main_thread_dispatcher.h"
 #include "foundation/sprite_manager.h"
 #include "tests/foundation/app_fixture.h"
+#include "tests/support/http_pump.h"
 #include "tests/support/secrets.h"
 
 namespace {
@@ -169,9 +170,7 @@ TEST_F(SpriteManagerTest, APictureArrivingAfterALogoutIsNotKept) {
     cache->ClearUserData();
     sandbox.release("picture");
     ASSERT_TRUE(clock.pumpUntil([&] { return done; }, std::chrono::seconds(20)));
-    ASSERT_TRUE(clock.pumpUntil([] {
-        return engine::HttpClient::shared().inFlight() == 0 && engine::MainThreadQueue::instance().pending() == 0;
-    }));
+    ASSERT_TRUE(clock.pumpUntil([] { return testsupport::repliesHandled(); }));
     clock.step(3);
     EXPECT_FALSE(cache->profile_image);
     EXPECT_EQ(cache->LogInOutput.code, 0);
@@ -263,7 +262,8 @@ TEST_F(SpriteManagerTest, OnlyTheNewestSettingsAnswerFillsTheBannerList) {
     cache->PostUserSetting(Configuration::Usersetting);
     ASSERT_TRUE(clock.pumpUntil([&] { return log.count("RES+Code: 200") == 2; }, std::chrono::seconds(20)));
     clock.pumpUntil([&] { return cache->app_banner.size() >= 3; });
-    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(clock.pumpUntil([] { return testsupport::repliesHandled(); }));
+    clock.step(3);
     EXPECT_EQ(cache->app_banner.size(), 3u);
 }
 
@@ -351,7 +351,10 @@ TEST_F(SpriteManagerTest, ASecondCacheDestroysItselfWithoutARefreshOfItsOwn) {
     SpriteManager* cache = makeCache();
     ASSERT_TRUE(clock.pumpUntil([&] { return sandbox.requests("/api/User/profile").size() == 1; }));
     engine::Handle<SpriteManager> second = makeCache();
-    clock.pumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(clock.pumpUntil([&] { return !second.exists(); }));
+    // The first cache's refresh runs to its end: a refresh of the second's would be among its requests.
+    ASSERT_TRUE(clock.pumpUntil([] { return testsupport::repliesHandled(); }, std::chrono::seconds(20)));
+    clock.step(3);
     EXPECT_FALSE(second.exists());
     EXPECT_EQ(SpriteManager::Instance.get(), cache);
     EXPECT_EQ(sandbox.requests("/api/User/profile").size(), 1u);

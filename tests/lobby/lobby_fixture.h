@@ -28,6 +28,7 @@
 #include "lobby/profile.h"
 #include "lobby/setting_manager.h"
 #include "tests/foundation/app_fixture.h"
+#include "tests/support/http_pump.h"
 #include "tests/support/secrets.h"
 
 namespace testsupport {
@@ -193,10 +194,7 @@ protected:
     }
     // Frames until no request is in flight and every reply is handled (also replies nothing waits for).
     bool landed() {
-        const bool ok = until([] {
-            return engine::HttpClient::shared().inFlight() == 0 && engine::MainThreadQueue::instance().pending() == 0 &&
-                   engine::detachedTaskCount() == 0;
-        });
+        const bool ok = until([] { return testsupport::repliesHandled(); });
         clock.step(3);
         return ok;
     }

@@ -378,19 +378,17 @@ TEST_F(WalletRefreshTest, TheRoutineStopsWithItsObjectButNotWithTheComponent) {
     sandbox.release("first");
     ASSERT_TRUE(until([&] { return store().getString("wallet") == "1.00"; }));
 
-    scriptWallet({{"delayMs", 500}, {"json", {{"wallet", "2.00"}, {"code", 200}}}});
-    home->setEnabled(true);
+    home->setEnabled(true);  // enabling the component alone sends nothing
     settle();
     sandbox.clearRequests();
-    sandbox.control("DELETE", "script");  // enabling the component alone sends nothing
-    sandbox.hold("third", "/api/User/wallet", {{"json", {{"wallet", "2.00"}, {"code", 200}}}});
+    sandbox.hold("second", "/api/User/wallet", {{"json", {{"wallet", "2.00"}, {"code", 200}}}});
     home->startRoutine(home->UpdateWallet());
     EXPECT_EQ(home->lastWalletRefresh->step, EngineRequestState::Step::Waiting);  // sent inside the start
     home->gameObject()->setActive(false);
     ASSERT_TRUE(requestsMade("/api/User/wallet", 1));
-    sandbox.waitUntilArrived("third", clock);
-    sandbox.release("third");
-    sandbox.waitUntilAnswered("third", clock);
+    sandbox.waitUntilArrived("second", clock);
+    sandbox.release("second");
+    sandbox.waitUntilAnswered("second", clock);
     ASSERT_TRUE(landed());
     EXPECT_NE(store().getString("wallet"), "2.00");
 }

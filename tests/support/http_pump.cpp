@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/core/main_thread_queue.h"
+#include "engine/core/task.h"
 
 namespace testsupport {
 
@@ -32,6 +33,11 @@ engine::HttpResponse fetch(engine::HttpClient& client, engine::HttpRequest reque
         return timedOut;
     }
     return std::move(**result);
+}
+
+bool repliesHandled() {
+    return engine::HttpClient::shared().inFlight() == 0 && engine::MainThreadQueue::instance().pending() == 0 &&
+           engine::detachedTaskCount() == 0;
 }
 
 int closedLoopbackPort() {

@@ -17,6 +17,10 @@ bool pumpUntil(engine::HttpClient& client, const std::function<bool()>& done,
 engine::HttpResponse fetch(engine::HttpClient& client, engine::HttpRequest request,
                            std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// No request of the shared client is in flight, nothing waits in the main-thread queue and no
+// detached task runs: every reply has landed and been handled.
+bool repliesHandled();
+
 // A loopback port with nothing listening on it (connections to it are refused).
 int closedLoopbackPort();
 

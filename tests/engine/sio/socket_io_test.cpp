@@ -125,8 +125,10 @@ TEST_F(SioTest, RefusesEmitsItCannotSendFaithfully) {
     const auto got = peer.waitReceived(1);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["event"], "after");
-    pumpFor(100ms);
-    EXPECT_EQ(peer.received().size(), 1u) << "nothing refused reached the server";
+    // One connection keeps the order: whatever the client sent reached the server before this marker.
+    EXPECT_TRUE(socket.emit("marker"));
+    ASSERT_EQ(peer.waitReceived(2).size(), 2u);
+    EXPECT_EQ(peer.received().size(), 2u) << "nothing refused reached the server";
 }
 
 TEST_F(SioTest, EmitsBeforeConnectAreBufferedAndSentInOrder) {
@@ -163,7 +165,11 @@ TEST_F(SioTest, HighRateEventsArriveCompleteAndInOrder) {
     ASSERT_TRUE(pumpUntil([&] { return socket.connected(); }));
     busy.emitMany(kTable, "tick", 20000);
     ASSERT_TRUE(pumpUntil([&] { return seen.size() >= 20000; }, 60s)) << seen.size();
-    pumpFor(50ms);
+    // A marker sent after them arrives after anything more they could have brought.
+    bool marked = false;
+    auto end = socket.on("end", [&](const engine::SioArgs&) { marked = true; });
+    busy.emit(kTable, "end", nlohmann::json::array());
+    ASSERT_TRUE(pumpUntil([&] { return marked; }));
     ASSERT_EQ(seen.size(), 20000u);
     for (long i = 0; i < 20000; ++i) ASSERT_EQ(seen[static_cast<std::size_t>(i)], i);
 }
@@ -340,7 +346,9 @@ TEST_F(SioTest, PacketsOverTheServerLimitAreNotSent) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0]["event"], "small");
     EXPECT_EQ(capture.count("bytes not sent: the server accepts at most 1000"), 1u);
-    pumpFor(100ms);
+    // A drop for an oversize frame would come before the server's answer to what followed it.
+    limited.emit(kTable, "marker", nlohmann::json::array());
+    ASSERT_TRUE(pumpUntil([&] { return rec.count("event marker") == 1; }));
     EXPECT_EQ(rec.startingWith("disconnect"), 0u);
 }
 
@@ -364,7 +372,8 @@ TEST_F(SioTest, ThePayloadLimitIsExactlyTheServers) {
     EXPECT_EQ(got[0]["args"][0], std::string(974, 'y'));
     EXPECT_EQ(got[1]["event"], "after");
     EXPECT_EQ(capture.count("packet of 1001 bytes not sent: the server accepts at most 1000"), 1u);
-    pumpFor(100ms);
+    limited.emit(kTable, "marker", nlohmann::json::array());
+    ASSERT_TRUE(pumpUntil([&] { return rec.count("event marker") == 1; }));
     EXPECT_EQ(rec.startingWith("disconnect"), 0u);
 }
 
@@ -385,6 +394,8 @@ TEST_F(SioTest, ClientSideDisconnectAndConnectAgain) {
 
     socket.connect();
     ASSERT_TRUE(pumpUntil([&] { return rec.connects() == 2; }));
+    // The join's answer came on the same connection after the event sent while away.
+    EXPECT_EQ(rec.count("event while_left"), 0u);
     EXPECT_EQ(peer.clients()["engine"], 1) << "the same connection carried both joins";
     peer.emit(kTable, "back", nlohmann::json::array());
     ASSERT_TRUE(pumpUntil([&] { return rec.count("event back") == 1; }));
