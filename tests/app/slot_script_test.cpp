@@ -1,6 +1,6 @@
-// The shipped slot script against the sandbox: 20 spins from the lobby's Slots tile and one auto spin
-// started by holding Spin, and the wallet at the end is the start minus the bets plus the wins the
-// console printed.
+// The shipped slot script against the sandbox: from the lobby's Slots tile, one auto spin started by
+// holding Spin and 20 tapped spins, and the wallet at the end is the start minus the bets plus the wins
+// the console printed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     ASSERT_EQ(code, 0) << err.str() << out.str();
     EXPECT_THAT(out.str(), HasSubstr("== scene Slot (5) =="));
 
-    // One show before the spins and one after each: 20 tapped, the 21st the long press's auto run.
+    // One show before the spins and one after each: the first the long press's auto run, then 20 tapped.
     const auto balances = printed(out.str(), "Canvas/Header/Balance");
     const auto bets = printed(out.str(), "Canvas/Info/LastBet");
     const auto wins = printed(out.str(), "Canvas/Info/LastWin");
@@ -70,6 +70,7 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
     ASSERT_EQ(bets.size(), 22u);
     ASSERT_EQ(wins.size(), 22u);
     EXPECT_EQ(balances.front(), "1,000");
+    EXPECT_EQ(bets[1], "20");  // the auto run: one paid spin (no free spins are left on entering the slot)
     long long expected = coins(balances.front());
     for (std::size_t i = 1; i < 22; ++i) {
         EXPECT_TRUE(bets[i] == "20" || bets[i] == "0") << i << ": " << bets[i];
