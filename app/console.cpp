@@ -213,6 +213,9 @@ int runConsole(const ConsoleOptions& options, std::istream& in, std::ostream& ou
                 session.waitForInput();
                 continue;
             }
+            // Fixed frames also while a wait-until polls for other threads (unlike
+            // VirtualClock::pumpUntil): scripts wait across long game-time animations (scene loads
+            // behind the loading popup, the table's deal) that would otherwise cost their real length.
             engine::FrameLoop::runFrame(clock->frameLength());
             if (session.pumping()) std::this_thread::sleep_for(std::chrono::microseconds(500));
         }

@@ -1,5 +1,9 @@
 // The login and lobby scenes driven from the console front-end against the sandbox backend:
 // every account flow a player can run, and the shipped login and wallet scripts.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/device/toast.h"
 #include "tests/app/console_session.h"
 
@@ -43,10 +47,15 @@ TEST_F(AccountScenes, OnADesktopTheAndroidOnlyStepsAreSkipped) {
 }
 
 TEST_F(AccountScenes, OnTheVirtualClockAScriptWaitsForRepliesToLand) {
-    // A slow refusal: plain waits on the virtual clock pass before it lands.
+    // A refusal held until the script waits for it: plain waits on the virtual clock pass before it lands.
     sandbox.scriptAnswers("/api/User/login",
-                          nlohmann::json::array({{{"json", {{"message", "Account blocked"}, {"code", 401}}}, {"delayMs", 300}},
-                                                 {{"json", {{"message", "Still blocked"}, {"code", 401}}}, {"delayMs", 300}}}));
+                          nlohmann::json::array({{{"json", {{"message", "Account blocked"}, {"code", 401}}}, {"hold", "first"}},
+                                                 {{"json", {{"message", "Still blocked"}, {"code", 401}}}, {"hold", "second"}}}));
+    onLine = [&](const std::string& line) {
+        if (line == "> wait-until-idle 10") sandbox.release("first");
+        if (line.rfind("> wait-until-toast", 0) == 0 && line.find("Still blocked") != std::string::npos)
+            sandbox.release("second");
+    };
     Session s = run(R"(wait-until-scene LoginRegister
 type Canvas/LoginPanel/Mobile 9999999999
 type Canvas/LoginPanel/Password sandbox
@@ -67,6 +76,8 @@ wait-until-toast "Account blocked" 0.5
     EXPECT_LT(idle, first);  // the reply landed during the wait for it
     EXPECT_LT(first, s.out.find("> scene"));
     EXPECT_THAT(s.out, HasSubstr("toast: \"Still blocked\""));
+    EXPECT_EQ(sandbox.gate("first")["requests"].size(), 1u);
+    EXPECT_EQ(sandbox.gate("second")["requests"].size(), 1u);
     // A toast already waited for is not waited for again.
     EXPECT_THAT(s.err, HasSubstr("line 11: wait-until-toast \"Account blocked\" 0.5: timed out after 0.5 s; "
                                  "no toast since \"Still blocked\""));
@@ -184,10 +195,33 @@ wait-until-text Canvas/Header/Wallet 1000.00
     // its own load; that one is answered 411 later, when the cache has already left the lobby.
     // The device still signs out, with the reply's message.
     const nlohmann::json elsewhere = {{"message", "You are logged in on another device"}, {"code", 411}};
-    sandbox.scriptAnswers("/api/User/profile", nlohmann::json::array({{{"json", elsewhere}, {"delayMs", 1500}},
-                                                                      {{"json", elsewhere}, {"delayMs", 3000}}}));
+    sandbox.scriptAnswers("/api/User/profile", nlohmann::json::array({{{"json", elsewhere}, {"hold", "cache"}},
+                                                                      {{"json", elsewhere}, {"hold", "home"}}}));
+    // The console runs on this thread; a helper releases the answers as the run gets there.
+    std::atomic<bool> home{false}, leftLobby{false};
+    onLine = [&](const std::string& line) {
+        if (line.rfind("== scene HomePage", 0) == 0) home = true;
+        if (home && line.rfind("== scene LoginRegister", 0) == 0) leftLobby = true;
+    };
+    std::thread releaser([&] {
+        using namespace std::chrono_literals;
+        const auto bound = std::chrono::steady_clock::now() + 30s;  // only a stuck test reaches it
+        try {
+            while (sandbox.gate("home")["requests"].empty() && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(5ms);
+            sandbox.release("cache");
+            while (!leftLobby && std::chrono::steady_clock::now() < bound) std::this_thread::sleep_for(5ms);
+            sandbox.release("home");
+        } catch (const std::exception&) {
+            // The run's own checks fail then.
+        }
+    });
     Session next = run("wait-until-toast \"You are logged in on another device\"\nwait-until-scene LoginRegister\n"
                        "wait-until-idle\nscene\n");
+    releaser.join();
+    onLine = nullptr;
+    EXPECT_EQ(sandbox.gate("cache")["requests"].size(), 1u);
+    EXPECT_EQ(sandbox.gate("home")["requests"].size(), 1u);
     ASSERT_EQ(next.code, 0) << next.err << next.out;
     EXPECT_THAT(next.out, HasSubstr("== scene HomePage"));
     EXPECT_THAT(next.out, HasSubstr("toast: \"You are logged in on another device\""));

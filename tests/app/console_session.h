@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +26,33 @@ struct Session {
     std::string out, err;
 };
 
+// The console's output kept whole, handing each printed line to `onLine` as it is printed (on the
+// main thread, between frames), so a test can act at a chosen point of a script.
+class LineWatch : public std::streambuf {
+public:
+    explicit LineWatch(std::function<void(const std::string&)> onLine) : onLine_(std::move(onLine)) {}
+    const std::string& text() const { return text_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        text_ += ch;
+        if (ch != '\n') {
+            line_ += ch;
+        } else {
+            const std::string line = std::move(line_);
+            line_.clear();
+            onLine_(line);
+        }
+        return c;
+    }
+
+private:
+    std::function<void(const std::string&)> onLine_;
+    std::string text_, line_;
+};
+
 class ConsoleSessionTest : public ::testing::Test {
 protected:
     Sandbox sandbox;
@@ -33,6 +61,8 @@ protected:
     engine::LogCapture log;
     // Further secrets a test types (passwords): they must reach neither the log nor the console.
     std::vector<std::string> secrets;
+    // Each line the console prints, as it prints it.
+    std::function<void(const std::string&)> onLine;
 
     void SetUp() override {
         resetDeviceServices();
@@ -57,10 +87,14 @@ protected:
         options.defaultWaitSeconds = 20;
         options.script = std::move(file);
         std::istringstream in(script);
-        std::ostringstream out, err;
+        std::ostringstream err;
+        LineWatch watch([this](const std::string& line) {
+            if (onLine) onLine(line);
+        });
+        std::ostream out(&watch);
         Session r;
         r.code = app::runConsole(options, in, out, err);
-        r.out = out.str();
+        r.out = watch.text();
         r.err = err.str();
         all_ += r.out + r.err;
         return r;
