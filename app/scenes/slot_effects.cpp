@@ -116,14 +116,15 @@ void addSlotJackpotWin(SlotControls& controls, engine::GameObject* root) {
 
     auto* templates = engine::GameObject::create("JackpotWins", root);
     templates->setActive(false);
-    const auto celebration = [&](const char* name) {
+    // Each celebration puts its own jackpot's name over the one display.
+    const auto celebration = [&](const char* name, const char* title) {
         auto* go = engine::GameObject::create(name, templates);
-        go->addComponent<JackPotWin>();
+        go->addComponent<JackPotWin>()->title = title;
         return go;
     };
-    controls.miniJackPotWinTemplate = celebration("MiniJackpotWin");
-    controls.maxiJackPotWinTemplate = celebration("MaxiJackpotWin");
-    controls.megaJackPotWinTemplate = celebration("MegaJackpotWin");
+    controls.miniJackPotWinTemplate = celebration("MiniJackpotWin", "MINI JACKPOT");
+    controls.maxiJackPotWinTemplate = celebration("MaxiJackpotWin", "MAXI JACKPOT");
+    controls.megaJackPotWinTemplate = celebration("MegaJackpotWin", "MEGA JACKPOT");
     if (GuiController* gui = addWindowLayer()) {
         controls.miniJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MiniJackpotMessage", "MINI JACKPOT");
         controls.maxiJackPotWinPuTemplate = addMessageBoxTemplate(gui, "MaxiJackpotMessage", "MAXI JACKPOT");

@@ -126,6 +126,8 @@ void buildSlotScene(engine::Scene&) {
     root->addComponent<SlotPlayer>();
     auto* controls = root->addComponent<SlotControls>();
     controls->useHold = true;
+    // The jackpots build over visits: each is kept in the device store under this scene's keys.
+    controls->saveData = true;
     // Free spins are played by the player's presses, one spin per press.
     controls->autoPlayFreeSpins = false;
     auto* wc = root->addComponent<WinController>();

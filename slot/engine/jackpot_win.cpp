@@ -28,12 +28,17 @@ void JackPotWin::start() {
         if (copy) {
             copy->setActive(true);
             jackPotAmountTemp_ = copy->getComponent<engine::TextMesh>();
-            if (auto* text = jackPotAmountTemp_.get(); text && winCoins >= 0) text->setText(std::to_string(winCoins));
+            if (auto* text = jackPotAmountTemp_.get(); text && !winText.empty()) text->setText(winText);
         }
         mR_ = amount;
         amount->setEnabled(false);
     }
     jackPotTitle_ = controller->jackPotTitle;
+    if (auto* shown = jackPotTitle_.get(); shown && !title.empty()) {
+        shownTitle_ = shown->text();
+        titleSet_ = true;
+        shown->setText(title);
+    }
     coinsFountains_ = controller->CoinsFoutains();
     for (const auto* h : {&jackPotAmountTemp_, &jackPotTitle_})
         if (engine::TextMesh* text = h->get()) {
@@ -85,6 +90,7 @@ void JackPotWin::onDestroy() {
         for (const auto& r : controller->WinRenderers())
             if (auto* renderer = r.get()) renderer->setEnabled(false);
     if (auto* own = mR_.get()) own->setEnabled(true);
+    if (auto* shown = jackPotTitle_.get(); shown && titleSet_) shown->setText(shownTitle_);
     if (auto* copy = jackPotAmountTemp_.get()) engine::destroy(copy->gameObject());
     stopAllRoutines();
     FlashingOff();
@@ -116,7 +122,7 @@ void SlotControls::JPWinShow(std::int64_t coins, JackPotType type) {
     auto* display = jackPotController.get();
     if (const engine::GameObject* templ = winTemplate->get(); templ && display) {
         if (engine::GameObject* copy = engine::instantiate(templ, display->transform(), false)) {
-            if (auto* win = copy->getComponent<JackPotWin>()) win->winCoins = coins;
+            if (auto* win = copy->getComponent<JackPotWin>()) win->winText = CoinsText(coins);
             copy->setActive(true);
             *winGO = copy;
         }

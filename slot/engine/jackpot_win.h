@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -37,9 +38,12 @@ public:
 class JackPotWin : public engine::Component {
 public:
     std::shared_ptr<engine::AudioClip> coinsClip;
-    // The won amount the copy of the amount text shows (the jackpot itself is back at its start by
-    // then); below 0 the copy keeps the display's text.
-    std::int64_t winCoins = -1;
+    // The won amount, as the panel writes coins, that the copy of the amount text shows (the jackpot
+    // itself is back at its start by then); empty keeps the display's text.
+    std::string winText;
+    // The title the display shows while this celebration runs (one display serves the three
+    // jackpots); empty keeps the display's own.
+    std::string title;
 
     JackPotWin() = default;
     JackPotWin(const JackPotWin&) = default;
@@ -63,6 +67,8 @@ private:
     std::vector<engine::Handle<engine::TextMesh>> rend_;
     std::vector<engine::Color> colors_;
     engine::Handle<engine::TextMesh> mR_;
+    std::string shownTitle_;  // the display's title before this celebration set its own
+    bool titleSet_ = false;
     bool flashing_ = false;
 };
 

@@ -78,14 +78,16 @@ const engine::GameObject* SlotController::GetWinTemplate(const std::string& tag)
 
 void SlotController::start() {
     std::vector<ReelData> data;
-    icons_.clear();
+    // A new list each time: tiles of an earlier build keep theirs.
+    std::vector<SlotIcon> icons;
     for (std::size_t i = 0; i < machine.symbols.size(); ++i) {
         const auto& s = machine.symbols[i];
         SlotIcon icon = i < slotIcons.size() ? slotIcons[i] : SlotIcon{};
         icon.name = s.name;
         icon.useWildSubstitute = s.wildSubstitute;
-        icons_.push_back(std::move(icon));
+        icons.push_back(std::move(icon));
     }
+    icons_ = std::make_shared<const std::vector<SlotIcon>>(std::move(icons));
     for (std::size_t i = 0; i < slotGroupsBeh.size(); ++i) {
         auto* reel = slotGroupsBeh[i].get();
         if (!reel) continue;
@@ -93,7 +95,7 @@ void SlotController::start() {
         if (reel->rayCasters.empty()) reel->SetDefaultChildRaycasters();
         if (reel->rayCasters.empty()) reel->MakeDefaultRaycasters(machine.rows, slotTilesCount);
         data.emplace_back(reel->symbOrder);
-        reel->CreateSlotCylinder(&icons_, slotTilesCount, tileTemplate.get());
+        reel->CreateSlotCylinder(icons_, slotTilesCount, tileTemplate.get());
     }
     auto* display = linesController.get();
     if (display) display->Build();

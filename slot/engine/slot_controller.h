@@ -151,7 +151,10 @@ public:
     // The settings check of the machine's editor: motion, jackpot growth and counts, scatter counts.
     void Validate();
     RNG* Rng() { return rng_ ? &*rng_ : nullptr; }
-    const std::vector<SlotIcon>& Icons() const { return icons_; }
+    const std::vector<SlotIcon>& Icons() const {
+        static const std::vector<SlotIcon> none;
+        return icons_ ? *icons_ : none;
+    }
     // The symbol window the probes show, as symbol names: one line per row, top row first.
     std::vector<std::string> WindowRows() const;
 
@@ -194,7 +197,7 @@ private:
     void resumeMusic();
 
     std::optional<RNG> rng_;
-    std::vector<SlotIcon> icons_;
+    SlotIconList icons_;
     bool started_ = false;
     bool slotsRunned_ = false;
     bool playFreeSpins_ = false;

@@ -40,15 +40,16 @@ void SlotSymbol::update() {
 
 void SlotSymbol::onDisable() { DestroyWinObject(); }
 
-void SlotSymbol::SetIcon(const SlotIcon* icon, int id) {
-    icon_ = icon;
+void SlotSymbol::SetIcon(const SlotIconList& icons, int id) {
+    if (icons_ != icons) icons_ = icons;
     iconId_ = id;
     SetIcon(false);
 }
 
 void SlotSymbol::SetIcon(bool blur) {
-    if (!icon_) return;
-    const engine::SpriteRef& picture = blur && icon_->iconBlur ? icon_->iconBlur : icon_->iconSprite;
+    const SlotIcon* icon = Icon();
+    if (!icon) return;
+    const engine::SpriteRef& picture = blur && icon->iconBlur ? icon->iconBlur : icon->iconSprite;
     if (auto* sr = getComponent<engine::SpriteRenderer>()) {
         if (sr->sprite() != picture) sr->setSprite(picture);
     } else if (auto* d = getComponent<IconSpriteDeformerMesh>()) {
@@ -58,7 +59,8 @@ void SlotSymbol::SetIcon(bool blur) {
 
 void SlotSymbol::ShowWinTemplate(const std::string& tag) {
     DestroyWinObject();
-    const engine::GameObject* templ = icon_ ? icon_->GetWinTemplate(tag) : nullptr;
+    const SlotIcon* icon = Icon();
+    const engine::GameObject* templ = icon ? icon->GetWinTemplate(tag) : nullptr;
     if (!templ) {
         auto* slot = getComponentInParent<SlotController>(true);
         templ = slot ? slot->GetWinTemplate(tag) : nullptr;
@@ -186,17 +188,12 @@ void SlotGroupBehavior::MakeDefaultRaycasters(int rows, int tileCount) {
     }
 }
 
-const SlotIcon* SlotGroupBehavior::iconOf(int id) const {
-    return (sprites_ && id >= 0 && id < static_cast<int>(sprites_->size())) ? &(*sprites_)[static_cast<std::size_t>(id)]
-                                                                            : nullptr;
-}
-
 void SlotGroupBehavior::setTile(int sector, int stripIndex) {
     auto* tile = tiles_[static_cast<std::size_t>(sector)].get();
     if (!tile) return;
     ++changes_;
     const int id = stripIndex >= 0 ? symbOrder[static_cast<std::size_t>(stripIndex)] : -1;
-    tile->SetIcon(iconOf(id), id);
+    tile->SetIcon(sprites_, id);
 }
 
 engine::GameObject* SlotGroupBehavior::makeTile(const engine::GameObject* tileTemplate, const std::string& label) {
@@ -220,14 +217,14 @@ engine::GameObject* SlotGroupBehavior::makeTile(const engine::GameObject* tileTe
     return go;
 }
 
-void SlotGroupBehavior::CreateSlotCylinder(const std::vector<SlotIcon>* sprites, int tileCount,
+void SlotGroupBehavior::CreateSlotCylinder(SlotIconList sprites, int tileCount,
                                            const engine::GameObject* tileTemplate) {
     Validate();
     CancelRotation();
     if (auto* old = drum_.get()) engine::destroy(old);
     currOrder_ = 0;
     nextOrder_ = -1;
-    sprites_ = sprites;
+    sprites_ = std::move(sprites);
     windowSize_ = WindowSize();
     tileCount = ringSize(tileCount, windowSize_);
 
@@ -534,7 +531,7 @@ int SlotGroupBehavior::GetRaycasterIndex(const RayCaster* probe) const {
 }
 
 void SlotGroupBehavior::SetReelGrid(const std::vector<std::string>& names, const std::vector<SlotIcon>* icons) {
-    if (!icons) icons = sprites_;
+    if (!icons) icons = sprites_.get();
     if (!icons) {
         engine::Log::warning(name() + ": no symbol list to build the strip from");
         return;

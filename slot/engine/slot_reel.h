@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct SlotIcon {
     const engine::GameObject* GetWinTemplate(const std::string& tag) const;
 };
 
+// The slot's symbol list, shared by the controller, its reels and their tiles, so a tile never
+// points into a list its controller has rebuilt or taken away.
+using SlotIconList = std::shared_ptr<const std::vector<SlotIcon>>;
+
 // One tile of a drum. Shows one symbol; win effects are kept as its child object.
 class SlotSymbol : public engine::Component {
 public:
@@ -39,9 +44,13 @@ public:
     SlotSymbol() = default;
     SlotSymbol(const SlotSymbol&) = default;
 
-    const SlotIcon* Icon() const { return icon_; }
+    // Entry `IconID` of the list given last, or nothing.
+    const SlotIcon* Icon() const {
+        return icons_ && iconId_ >= 0 && iconId_ < static_cast<int>(icons_->size()) ? &(*icons_)[static_cast<std::size_t>(iconId_)]
+                                                                                     : nullptr;
+    }
     int IconID() const { return iconId_; }
-    void SetIcon(const SlotIcon* icon, int id);
+    void SetIcon(const SlotIconList& icons, int id);
     void SetIcon(bool blur);
     engine::Vector3 pos, oldPos;  // world positions of this and the last frame
     engine::Handle<SlotController> Slot;  // found among the parents at start
@@ -68,7 +77,7 @@ protected:
 private:
     engine::Renderer* symbolRenderer() const;
 
-    const SlotIcon* icon_ = nullptr;
+    SlotIconList icons_;
     int iconId_ = -1;
     engine::Handle<engine::GameObject> wsb_;
     engine::Handle<engine::GameObject> particles_;
@@ -122,7 +131,7 @@ public:
 
     // Builds the ring of copies of `tileTemplate` (a plain tile with a sprite renderer and a box
     // collider of the tile's size when none is given); tiles 0, 1, 2 … show the strip from its start.
-    void CreateSlotCylinder(const std::vector<SlotIcon>* sprites, int tileCount,
+    void CreateSlotCylinder(SlotIconList sprites, int tileCount,
                             const engine::GameObject* tileTemplate = nullptr);
 
     struct TurnSettings {
@@ -200,7 +209,6 @@ public:
 private:
     float startAngleRad(int windowSize, float stepRad, float radius) const;
     engine::GameObject* makeTile(const engine::GameObject* tileTemplate, const std::string& label);
-    const SlotIcon* iconOf(int id) const;
     void setTile(int sector, int stripIndex);
     void WrapSymbolTape(float dA, bool log = false);
     // After a main or recurring turn of `dA` degrees: refills for it and moves the top sector on.
@@ -213,7 +221,7 @@ private:
     void finishTurn();
     void recurUntilTarget(float rotTime, std::function<void()> next);
 
-    const std::vector<SlotIcon>* sprites_ = nullptr;
+    SlotIconList sprites_;
     std::vector<engine::Handle<SlotSymbol>> tiles_;
     engine::Handle<engine::GameObject> drum_;
     std::vector<float> probabilities_;

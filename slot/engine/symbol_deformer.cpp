@@ -20,13 +20,13 @@ void IconSpriteDeformerMesh::CreateMesh(engine::Vector3 center) {
     canUpdate_ = false;
     wCenterPosition_ = center;
     auto* sr = getComponent<engine::SpriteRenderer>();
-    if (sr && sr->sprite() && sr->sprite()->texture()) {
-        const auto& sprite = sr->sprite();
-        t2d_ = sprite->texture();
-        ppu = sprite->pixelsPerUnit();
-        mWidth = static_cast<float>(t2d_->width()) / ppu;
-        mHeight = static_cast<float>(t2d_->height()) / ppu;
-    }
+    // Nothing to bend: the tile goes on drawing as it was.
+    if (!sr || !sr->sprite() || !sr->sprite()->texture()) return;
+    const auto& sprite = sr->sprite();
+    t2d_ = sprite->texture();
+    ppu = sprite->pixelsPerUnit();
+    mWidth = static_cast<float>(t2d_->width()) / ppu;
+    mHeight = static_cast<float>(t2d_->height()) / ppu;
     width = std::max(1, width);
     height = std::max(1, height);
     const int count = (width + 1) * (height + 1);

@@ -72,7 +72,8 @@ TEST_F(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
     controls->JPWinShow(1350, Spinwell::JackPotType::Mega);
     clock.step(2);
     EXPECT_TRUE(listed("SlotMachine/JackpotDisplay/WinGlow \"jackpot glow\""));
-    EXPECT_TRUE(listed("MegaJackpotWin(Clone)/Amount(Clone) \"1350\""));
+    // The copy writes coins as the display does; the message box keeps them plain.
+    EXPECT_TRUE(listed("MegaJackpotWin(Clone)/Amount(Clone) \"1,350\""));
     EXPECT_FALSE(listed("text SlotMachine/JackpotDisplay/Amount "));
     EXPECT_TRUE(widgetListed("MegaJackpotMessage(Clone)/Panel/Message: \"1350\""));
     EXPECT_TRUE(widgetListed("MegaJackpotMessage(Clone)/Panel/Title: \"MEGA JACKPOT\""));
@@ -83,6 +84,31 @@ TEST_F(SlotSceneEffects, AJackpotWinLightsTheDisplayAndOpensItsMessage) {
     EXPECT_FALSE(listed("jackpot glow"));
     EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Amount \"1,000\""));
     EXPECT_FALSE(widgetListed("MegaJackpotMessage(Clone)"));
+}
+
+TEST_F(SlotSceneEffects, EachJackpotsCelebrationShowsItsOwnTitle) {
+    load("1000");
+    auto* controls = slot->controls.get();
+    struct Case {
+        Spinwell::JackPotType type;
+        const char* title;
+        const char* message;
+    };
+    for (const Case& c : {Case{Spinwell::JackPotType::Mini, "MINI JACKPOT", "MiniJackpotMessage(Clone)"},
+                          Case{Spinwell::JackPotType::Maxi, "MAXI JACKPOT", "MaxiJackpotMessage(Clone)"},
+                          Case{Spinwell::JackPotType::Mega, "MEGA JACKPOT", "MegaJackpotMessage(Clone)"}}) {
+        SCOPED_TRACE(c.title);
+        controls->JPWinShow(12345, c.type);
+        clock.step(2);
+        EXPECT_TRUE(listed(std::string("text SlotMachine/JackpotDisplay/Title \"") + c.title + "\""));
+        EXPECT_TRUE(listed("JackpotWin(Clone)/Amount(Clone) \"12,345\""));
+        EXPECT_TRUE(widgetListed(std::string(c.message) + "/Panel/Message: \"12345\""));
+        controls->JPWinCancel();
+        clock.step(2);
+        // The display has its own title back.
+        EXPECT_TRUE(listed("text SlotMachine/JackpotDisplay/Title \"MEGA JACKPOT\""));
+        EXPECT_FALSE(listed("JackpotWin(Clone)"));
+    }
 }
 
 }  // namespace

@@ -85,4 +85,36 @@ TEST_F(SlotScene, ASpinTheBalanceCannotCoverOpensAMessageBox) {
     EXPECT_EQ(store_.store().getString("wallet"), "10");
 }
 
+TEST_F(SlotScene, TheJackpotsGrownOnAVisitAreThereOnTheNext) {
+    open("1000000");
+    auto* c = slot_->controls.get();
+    ASSERT_EQ(c->MegaJackPot(), c->megaStart);
+    for (int i = 0; i < 3; ++i) {
+        c->Spin_Click();
+        ASSERT_TRUE(clock_.runUntil([&] { return slot_->SpinCount() == static_cast<std::uint32_t>(i + 1) && !slot_->SlotsRunned(); },
+                                    60.0f));
+    }
+    clock_.advance(8.0f);
+    const int mini = c->MiniJackPot(), maxi = c->MaxiJackPot(), mega = c->MegaJackPot();
+    // Three spins of +1 each; a Mega win would need ten jackpot symbols.
+    EXPECT_EQ(mega, c->megaStart + 3);
+    EXPECT_EQ(store_.store().getInt("Slot0_zq_slot_minijackpot", -1), mini);
+    EXPECT_EQ(store_.store().getInt("Slot0_zq_slot_maxijackpot", -1), maxi);
+    EXPECT_EQ(store_.store().getInt("Slot0_zq_slot_megajackpot", -1), mega);
+
+    engine::SceneManager::setBuildScene(1, "Elsewhere", [](engine::Scene&) {});
+    engine::SceneManager::loadScene("Elsewhere");
+    clock_.step(2);
+    ASSERT_EQ(engine::findObjectOfType<SlotController>(), nullptr);
+    engine::SceneManager::loadScene("Slot");
+    clock_.step(2);
+    slot_ = engine::findObjectOfType<SlotController>();
+    ASSERT_NE(slot_, nullptr);
+    c = slot_->controls.get();
+    EXPECT_EQ(c->MiniJackPot(), mini);
+    EXPECT_EQ(c->MaxiJackPot(), maxi);
+    EXPECT_EQ(c->MegaJackPot(), mega);
+    EXPECT_EQ(text("Canvas/Jackpots/Mega"), c->CoinsText(mega));
+}
+
 }  // namespace

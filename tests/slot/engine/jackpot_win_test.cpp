@@ -92,16 +92,18 @@ TEST_F(JackpotWin, ShowPutsTheCelebrationOnTheDisplayAndCancelTakesItAway) {
     EXPECT_FALSE(controls_->megaJackPotWinGO);
     EXPECT_TRUE(gui_->HasNoPopUp());
 
+    controls_->megaJackPotWinTemplate->getComponent<JackPotWin>()->title = "MEGA WIN";
     controls_->JPWinShow(1350, JackPotType::Mega);
     clock_.step();
     JackPotWin* win = celebration();
     ASSERT_NE(win, nullptr);
+    EXPECT_EQ(title_->text(), "MEGA WIN");
     EXPECT_EQ(win->gameObject()->parent(), display_->gameObject());
     EXPECT_EQ(win->Controller(), display_);
     EXPECT_TRUE(glow_->enabled());
     // The won amount stays in a copy at the display's place; the display's own text is hidden.
     ASSERT_NE(win->AmountCopy(), nullptr);
-    EXPECT_EQ(win->AmountCopy()->text(), "1350");
+    EXPECT_EQ(win->AmountCopy()->text(), "1,350");
     EXPECT_NEAR(win->AmountCopy()->transform()->position().x, 1.0f, 1e-5f);
     EXPECT_NEAR(win->AmountCopy()->transform()->position().y, 2.0f, 1e-5f);
     EXPECT_FALSE(amount_->enabled());
@@ -127,6 +129,7 @@ TEST_F(JackpotWin, ShowPutsTheCelebrationOnTheDisplayAndCancelTakesItAway) {
     EXPECT_TRUE(amount_->enabled());
     EXPECT_FALSE(copy);
     EXPECT_FLOAT_EQ(title_->color().a, 1.0f);
+    EXPECT_EQ(title_->text(), "MEGA");
     EXPECT_TRUE(gui_->HasNoPopUp());
     EXPECT_FALSE(controls_->megaJackPotWinPu);
 }
@@ -151,7 +154,7 @@ TEST_F(JackpotWin, MegaWinOf1350ShowsItsMessageForFiveSecondsAndTheMegaIsBackAtI
     ASSERT_NE(celebration(), nullptr);
     clock_.step();
     ASSERT_NE(celebration()->AmountCopy(), nullptr);
-    EXPECT_EQ(celebration()->AmountCopy()->text(), "1350");
+    EXPECT_EQ(celebration()->AmountCopy()->text(), "1,350");
 
     ASSERT_TRUE(clock_.runUntil([&] { return gui_->HasNoPopUp(); }, 10.0f));
     EXPECT_NEAR(engine::Time::time() - opened, 5.0f, 0.1f);

@@ -347,18 +347,22 @@ TEST(SlotTile, SpeedBlurAndHidingThroughWhicheverRendererItHas) {
     icon.iconBlur = engine::Sprite::wholeTexture(texture);
     SlotIcon sharp;
     sharp.iconSprite = icon.iconSprite;
+    std::vector<SlotIcon> list(5);
+    list[3] = icon;
+    list[4] = sharp;
+    const SlotIconList icons = std::make_shared<const std::vector<SlotIcon>>(std::move(list));
 
     auto* go = engine::GameObject::create("Tile");
     auto* sr = go->addComponent<engine::SpriteRenderer>();
     auto* tile = go->addComponent<SlotSymbol>();
-    tile->SetIcon(&icon, 3);
+    tile->SetIcon(icons, 3);
     clock.step();
     go->transform()->setPosition({3.0f, 4.0f, 0.0f});
     clock.step();
     EXPECT_FLOAT_EQ(tile->speed, 10.0f);  // 5 units in half a second
     tile->SetIcon(true);
     EXPECT_EQ(sr->sprite(), icon.iconBlur);
-    tile->SetIcon(&sharp, 4);
+    tile->SetIcon(icons, 4);
     tile->SetIcon(true);  // no blurred picture: the normal one
     EXPECT_EQ(sr->sprite(), sharp.iconSprite);
     tile->HideSymbol();
@@ -371,7 +375,7 @@ TEST(SlotTile, SpeedBlurAndHidingThroughWhicheverRendererItHas) {
     auto* mr = bent->addComponent<engine::MeshRenderer>();
     bent->addComponent<IconSpriteDeformerMesh>();
     auto* bentTile = bent->addComponent<SlotSymbol>();
-    bentTile->SetIcon(&icon, 3);
+    bentTile->SetIcon(icons, 3);
     bentTile->HideSymbol();
     EXPECT_FALSE(mr->enabled());
     bentTile->ShowSymbol();

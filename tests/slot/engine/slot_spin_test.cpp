@@ -511,6 +511,8 @@ TEST(SymbolDeformer, GridAndSqueezeByHeight) {
     engine::VirtualClock clock;
     auto* reel = engine::GameObject::create("Reel");
     auto* tile = engine::GameObject::create("Tile", reel);
+    tile->addComponent<engine::SpriteRenderer>()->setSprite(
+        engine::Sprite::wholeTexture(std::make_shared<engine::Texture2D>(100, 100)));  // one unit square
     auto* d = tile->addComponent<Spinwell::IconSpriteDeformerMesh>();
     d->CreateMesh({0.0f, 0.0f, 0.0f});
     EXPECT_EQ(d->Vertices().size(), 44u);
