@@ -1,5 +1,8 @@
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/scenes/slot_scene.h"
@@ -46,7 +49,18 @@ protected:
     void update() override { Refresh(); }
 
 private:
-    std::vector<std::uint64_t> shownChanges_;  // the reels' change counts when the rows were read
+    // What the labels show now, so a frame where nothing moved formats nothing.
+    std::vector<std::uint64_t> shownChanges_, changes_;  // the reels' change counts when the rows were read
+    std::optional<std::int64_t> shownCoins_, shownWin_, shownBet_;
+    std::optional<std::tuple<bool, int, int>> shownAuto_;
+    std::optional<std::pair<bool, std::uint32_t>> shownStatus_;
+
+    template <class T>
+    static bool changed(std::optional<T>& shown, const T& now) {
+        if (shown == now) return false;
+        shown = now;
+        return true;
+    }
 
     static void put(const engine::Handle<engine::Text>& label, const std::string& text) {
         if (auto* l = label.get(); l && l->text() != text) l->setText(text);
@@ -60,34 +74,36 @@ private:
         // Reading the probes runs point queries over every tile: the rows are read once the reels rest
         // after a change.
         bool turning = false;
-        std::vector<std::uint64_t> changes;
+        changes_.clear();
         for (const auto& h : s->slotGroupsBeh)
             if (const auto* reel = h.get()) {
                 turning = turning || reel->IsTurning();
-                changes.push_back(reel->ChangeCount());
+                changes_.push_back(reel->ChangeCount());
             }
-        if (!turning && changes != shownChanges_) {
-            shownChanges_ = std::move(changes);
+        if (!turning && changes_ != shownChanges_) {
+            shownChanges_ = changes_;
             const auto grid = s->WindowRows();
             for (std::size_t i = 0; i < rows.size() && i < grid.size(); ++i) put(rows[i], grid[i]);
         }
         if (c) {
             // Coin amounts as the panel writes them: grouped in its coins format from 10 up.
-            if (p) put(balance, c->BetText(p->Coins()));
-            put(lastWin, c->BetText(s->LastWin()));
-            put(lastBet, c->BetText(s->LastBet()));
-            put(autoState, c->Auto() ? "AUTO " + std::to_string(c->AutoSpinsCounter()) + "/" + std::to_string(c->AutoSpinCount())
-                                     : "");
+            if (p && changed(shownCoins_, p->Coins())) put(balance, c->BetText(*shownCoins_));
+            if (changed(shownWin_, s->LastWin())) put(lastWin, c->BetText(*shownWin_));
+            if (changed(shownBet_, s->LastBet())) put(lastBet, c->BetText(*shownBet_));
+            if (changed(shownAuto_, std::tuple{c->Auto(), c->AutoSpinsCounter(), c->AutoSpinCount()}))
+                put(autoState, c->Auto() ? "AUTO " + std::to_string(c->AutoSpinsCounter()) + "/" + std::to_string(c->AutoSpinCount())
+                                         : "");
         }
         const bool busy = s->SlotsRunned() || s->PlayFreeSpins() || (c && c->Auto());
-        put(status, busy ? "Spinning" : (s->SpinCount() == 0 ? "Ready" : "Spin " + std::to_string(s->SpinCount()) + " done"));
+        if (changed(shownStatus_, std::pair{busy, s->SpinCount()}))
+            put(status, busy ? "Spinning" : (s->SpinCount() == 0 ? "Ready" : "Spin " + std::to_string(s->SpinCount()) + " done"));
         put(message, openMessage());
     }
 
     // The text of the newest message box of the window layer that is open.
     static std::string openMessage() {
         const auto* gui = GuiController::Instance.get();
-        if (!gui) return {};
+        if (!gui || gui->HasNoPopUp()) return {};
         const auto open = gui->GetAllPopUps();
         for (auto it = open.rbegin(); it != open.rend(); ++it)
             if (const auto* box = dynamic_cast<const WarningMessController*>(*it)) return box->Message();

@@ -100,6 +100,7 @@ void SlotController::start() {
     auto* display = linesController.get();
     if (display) display->Build();
     const std::vector<LinePath> lines = display && display->LinesCount() > 0 ? display->LinePaths() : machine.lines;
+    lines_ = lines;
     if (auto* wc = winController.get()) {
         wc->Init(machine.SearchSetup(), lines);
         wc->particlesTemplate = particlesStars;
@@ -124,6 +125,40 @@ void SlotController::start() {
 
 void SlotController::update() {
     if (rng_) rng_->Update();
+}
+
+void SlotController::onDisable() {
+    if (slotsRunned_) settleOnLeave();
+}
+
+void SlotController::settleOnLeave() {
+    if (pending_.drawn && !pending_.settled) {
+        auto* c = controls.get();
+        if (!c || !SlotPlayer::Instance()) {
+            engine::Log::warning("Slot: left mid-spin without controls or player; the spin is not settled");
+        } else {
+            // The reels may still be turning: the window comes from the strips at the drawn stops.
+            std::vector<int> rows;
+            for (const auto& r : slotGroupsBeh) rows.push_back(r ? r->WindowSize() : 0);
+            SymbolWindow window(rows);
+            for (std::size_t i = 0; i < slotGroupsBeh.size() && i < pending_.stops.size(); ++i)
+                if (const auto* reel = slotGroupsBeh[i].get(); reel && !reel->symbOrder.empty())
+                    window.SetReelFromStrip(static_cast<int>(i), reel->symbOrder, pending_.stops[i]);
+            WinSearch search(machine.SearchSetup());
+            const auto n = static_cast<std::size_t>(std::clamp(c->SelectedLinesCount(), 0, static_cast<int>(lines_.size())));
+            search.SearchWinSymbols(window, std::span<const LinePath>(lines_.data(), n));
+            Settlement s;
+            if (settle(search, s))
+                engine::Log::info("Slot: left mid-spin; the spin is settled: bet " + std::to_string(pending_.bet) +
+                                  ", win " + std::to_string(s.total));
+        }
+    }
+    if (pending_.settled) creditWonSpins();
+    // The spin ends here: a routine left running would settle or chain it again.
+    stopAllRoutines();
+    slotsRunned_ = false;
+    playFreeSpins_ = false;
+    SetInputActivity(true);
 }
 
 void SlotController::onDestroy() {
@@ -188,18 +223,13 @@ void SlotController::AutoSpin_Click() {
 
 void SlotController::RunSlots() {
     if (slotsRunned_ || !started_) return;
-    if (auto* wc = winController.get()) {
-        wc->WinEffectsShow(false);
-        wc->WinShowCancel();
-        wc->ResetLineWinning();
-    }
     auto* c = controls.get();
-    if (c) c->JPWinCancel();
     auto* player = SlotPlayer::Instance();
     if (!c || !player) {
         engine::Log::warning("Slot: no controls or player, the spin does not start");
         return;
     }
+    // A refused press leaves the last win and its show on the screen.
     const bool free = c->HasFreeSpin();
     const std::int64_t bet = free ? 0 : c->TotalBet();
     if (!free && !player->HasMoneyForBet(bet)) {
@@ -210,6 +240,12 @@ void SlotController::RunSlots() {
         SpinRefusedEvent.Invoke(text);
         return;
     }
+    if (auto* wc = winController.get()) {
+        wc->WinEffectsShow(false);
+        wc->WinShowCancel();
+        wc->ResetLineWinning();
+    }
+    c->JPWinCancel();
     isFreeSpin_ = free;
     startRoutine(SpinRoutine(bet));
 }
@@ -252,10 +288,12 @@ void SlotController::RotateSlots(std::function<void()> done) {
     engine::Handle<SlotController> self(this);
     pendingTurns_ = 0;
     std::vector<std::pair<SlotGroupBehavior*, int>> turns;
+    pending_.stops.assign(slotGroupsBeh.size(), 0);
     for (std::size_t i = 0; i < slotGroupsBeh.size(); ++i) {
         auto* reel = slotGroupsBeh[i].get();
-        if (!reel || held[i]) continue;
-        const int stop = i < stops.size() ? stops[i] : 0;
+        if (!reel) continue;
+        const int stop = held[i] ? reel->CurrOrderPosition() : i < stops.size() ? stops[i] : 0;
+        pending_.stops[i] = stop;
         if (debugPredictSymbols) {
             engine::Log::info("------- Reel: " + std::to_string(i) + " ------- (down up)");
             const int len = static_cast<int>(reel->symbOrder.size());
@@ -265,8 +303,9 @@ void SlotController::RotateSlots(std::function<void()> done) {
                                   (id >= 0 && id < machine.SymbolsCount() ? machine.symbols[static_cast<std::size_t>(id)].name : "-"));
             }
         }
-        turns.emplace_back(reel, stop);
+        if (!held[i]) turns.emplace_back(reel, stop);
     }
+    pending_.drawn = true;
     if (turns.empty()) {
         done();
         return;
@@ -281,6 +320,37 @@ void SlotController::RotateSlots(std::function<void()> done) {
         });
 }
 
+bool SlotController::settle(WinSearch& search, Settlement& out) {
+    auto* c = controls.get();
+    auto* player = SlotPlayer::Instance();
+    if (!c || !player || !pending_.drawn || pending_.settled) return false;
+    pending_.settled = true;
+    IncreaseJackPots();
+    out.anyWin = search.HasAnyWinn(out.lineWin, out.scatterWin, jackPotType_);
+    jackPotWinCoins_ = c->GetJackPotCoins(jackPotType_);
+    out.winCoins = SaturatingMul(search.GetWinCoins(), search.GetPayMultiplier());
+    if (machine.useLineBetMultiplier && useLineBetMultiplier) out.winCoins = SaturatingMul(out.winCoins, c->LineBet());
+    std::int64_t wonSpins = SaturatingMul(search.GetWinSpins(), search.GetFreeSpinsMultiplier());
+    if (machine.useLineBetFreeSpinMultiplier && useLineBetFreeSpinMultiplier) wonSpins = SaturatingMul(wonSpins, c->LineBet());
+    pending_.wonSpins = wonSpins;
+    out.total = SaturatingAdd(jackPotWinCoins_ >= 1 ? jackPotWinCoins_ : 0, out.winCoins);
+    if (pending_.free) c->ApllyFreeSpin();
+    player->AddCoins(SaturatingAdd(out.total, -pending_.bet));
+    // The jackpot goes back to its start as soon as it is paid.
+    if (jackPotWinCoins_ >= 1) c->SetJackPotCount(0, jackPotType_);
+    lastBet_ = pending_.bet;
+    lastWin_ = out.total;
+    SpinSettledEvent.Invoke(pending_.bet, out.total);
+    return true;
+}
+
+void SlotController::creditWonSpins() {
+    auto* c = controls.get();
+    if (!c || pending_.spinsCredited) return;
+    pending_.spinsCredited = true;
+    if (pending_.wonSpins != 0) c->AddFreeSpins(pending_.wonSpins);  // never below 0
+}
+
 engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
     auto* c = controls.get();
     StartSpinEvent.Invoke();
@@ -289,6 +359,10 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
     slotsRunned_ = true;
     if (c->Auto() && !isFreeSpin_) c->IncAutoSpinsCounter();
     const std::uint32_t mine = ++spinCount_;
+    pending_ = PendingSpin{};
+    pending_.spin = mine;
+    pending_.bet = bet;
+    pending_.free = isFreeSpin_;
     engine::Log::info("Spins count from game start: " + std::to_string(spinCount_));
     if (auto* p = SlotPlayer::Instance()) p->SetWinCoinsCount(0);
     SetInputActivity(false);
@@ -310,31 +384,22 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
     auto* player = SlotPlayer::Instance();
     if (!wc || !player || !(c = controls.get())) co_return;
     wc->SearchWinSymbols(slotGroupsBeh, c->SelectedLinesCount());
-    IncreaseJackPots();
-    bool lineWin = false, scatterWin = false;
-    const bool anyWin = wc->Search().HasAnyWinn(lineWin, scatterWin, jackPotType_);
+    Settlement settled;
+    if (!settle(wc->Search(), settled)) co_return;
+    const std::int64_t winCoins = settled.winCoins;
+    const std::int64_t wonSpins = pending_.wonSpins;
+    const std::int64_t totalWin = settled.total;
+    // Free-spin play ends when a free spin leaves none, won or lost, whether or not it plays itself.
+    const auto endFreeGames = [&] {
+        if (isFreeSpin_ && !c->HasFreeSpin()) EndFreeGamesEvent.Invoke();
+    };
 
-    // Stake and winnings settle in one balance change, right after the search, before any show.
-    const auto& search = wc->Search();
-    jackPotWinCoins_ = c->GetJackPotCoins(jackPotType_);
-    std::int64_t winCoins = SaturatingMul(search.GetWinCoins(), search.GetPayMultiplier());
-    if (machine.useLineBetMultiplier && useLineBetMultiplier) winCoins = SaturatingMul(winCoins, c->LineBet());
-    std::int64_t wonSpins = SaturatingMul(search.GetWinSpins(), search.GetFreeSpinsMultiplier());
-    if (machine.useLineBetFreeSpinMultiplier && useLineBetFreeSpinMultiplier) wonSpins = SaturatingMul(wonSpins, c->LineBet());
-    const std::int64_t totalWin = SaturatingAdd(jackPotWinCoins_ >= 1 ? jackPotWinCoins_ : 0, winCoins);
-    if (isFreeSpin_) c->ApllyFreeSpin();
-    player->AddCoins(SaturatingAdd(totalWin, -bet));
-    // The jackpot goes back to its start as soon as it is paid.
-    if (jackPotWinCoins_ >= 1) c->SetJackPotCount(0, jackPotType_);
-    lastBet_ = bet;
-    lastWin_ = totalWin;
-    SpinSettledEvent.Invoke(bet, totalWin);
-
-    if (!anyWin) {
+    if (!settled.anyWin) {
         PlaySlotClip(looseSound);
         player->AddLevelProgress(loseSpinLevelProgress);
+        creditWonSpins();
         playFreeSpins_ = c->autoPlayFreeSpins && c->HasFreeSpin();
-        if (isFreeSpin_ && !c->HasFreeSpin()) EndFreeGamesEvent.Invoke();
+        endFreeGames();
         slotsRunned_ = false;
         SetInputActivity(true);
         resumeMusic();
@@ -361,17 +426,10 @@ engine::Routine SlotController::SpinRoutine(std::int64_t bet) {
         } else if (winCoins >= 1) {
             PlaySlotClip(winCoinsSound);
         }
-        if (wonSpins >= 1) {
-            PlaySlotClip(winFreeSpinSound, winCoins >= 1 || jackPotWinCoins_ >= 1 ? 1.5f : 0.0f);
-            c->AddFreeSpins(wonSpins);
-        }
-        if (c->autoPlayFreeSpins) {
-            playFreeSpins_ = c->HasFreeSpin();
-            if (isFreeSpin_ && !c->HasFreeSpin()) EndFreeGamesEvent.Invoke();
-        } else {
-            playFreeSpins_ = false;
-            if (isFreeSpin_) EndFreeGamesEvent.Invoke();
-        }
+        if (wonSpins >= 1) PlaySlotClip(winFreeSpinSound, winCoins >= 1 || jackPotWinCoins_ >= 1 ? 1.5f : 0.0f);
+        creditWonSpins();
+        playFreeSpins_ = c->autoPlayFreeSpins && c->HasFreeSpin();
+        endFreeGames();
         if (wc->Search().HasScatterWin()) wc->Search().ScatterWin()->WinEvent().Invoke(SlotEvents::Instance.get());
         EndWinCalcEvent.Invoke();
         co_await WaitPopups();

@@ -161,9 +161,32 @@ public:
 protected:
     void start() override;
     void update() override;
+    // Leaving the screen mid-spin settles the spin whose stops are drawn, so the result is paid for.
+    void onDisable() override;
     void onDestroy() override;
 
 private:
+    // One spin's charge: its stops once drawn, and whether it has been settled (once per spin).
+    struct PendingSpin {
+        std::uint32_t spin = 0;
+        std::int64_t bet = 0;
+        bool free = false;
+        bool drawn = false;
+        bool settled = false;
+        std::vector<int> stops;  // every reel's stop; held reels at their kept positions
+        std::int64_t wonSpins = 0;
+        bool spinsCredited = false;  // the won free spins were added
+    };
+    struct Settlement {
+        bool anyWin = false, lineWin = false, scatterWin = false;
+        std::int64_t winCoins = 0;  // line and scatter coins
+        std::int64_t total = 0;     // with the jackpot
+    };
+    // Searched outcome of the drawn spin: stake, free spin, jackpot and wins in one balance change.
+    // False when it was settled already or there is no one to charge.
+    bool settle(WinSearch& search, Settlement& out);
+    void creditWonSpins();
+    void settleOnLeave();
     engine::Routine SpinRoutine(std::int64_t bet);
     engine::Routine WaitPopups();
     void RotateSlots(std::function<void()> done);
@@ -187,6 +210,8 @@ private:
     std::int64_t lastWin_ = 0;
     std::int64_t lastBet_ = 0;
     int pendingTurns_ = 0;
+    PendingSpin pending_;
+    std::vector<LinePath> lines_;  // the lines the search reads
 };
 
 }  // namespace Spinwell

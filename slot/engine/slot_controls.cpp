@@ -154,13 +154,6 @@ bool SlotControls::ApllyFreeSpin() {
     return true;
 }
 
-bool SlotControls::ApplyBet(SlotPlayer& player) {
-    const std::int64_t bet = TotalBet();
-    if (!player.HasMoneyForBet(bet)) return false;
-    player.AddCoins(-bet);
-    return true;
-}
-
 void SlotControls::SetAutoSpinsCount(int count) {
     const int v = std::min(std::max(1, count), maxAutoSpins);
     if (v == autoCount_) return;

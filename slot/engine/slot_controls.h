@@ -151,8 +151,8 @@ public:
     static void SetTextString(engine::Text* label, const std::string& text);
     void HoldClick(int reel);
 
-    // Takes the total bet from the player's balance when it covers it; false (nothing taken) otherwise.
-    bool ApplyBet(SlotPlayer& player);
+    // Uses one free spin; false when none is left. The bet itself is taken with the spin's win, in one
+    // balance change, by the slot controller.
     bool ApllyFreeSpin();
 
     // Jackpots: never below their starts; stored per scene with saveData.

@@ -85,6 +85,27 @@ TEST_F(SlotScene, ASpinTheBalanceCannotCoverOpensAMessageBox) {
     EXPECT_EQ(store_.store().getString("wallet"), "10");
 }
 
+TEST_F(SlotScene, TheLabelsFollowTheWalletAndTheSpinsAndStayPutBetween) {
+    open("1000000");
+    EXPECT_EQ(text("Canvas/Header/Balance"), "1,000,000");
+    EXPECT_EQ(text("Canvas/Status"), "Ready");
+    // A wallet changed from outside the slot shows at the next frame.
+    store_.store().setString("wallet", "2500");
+    clock_.step();
+    EXPECT_EQ(text("Canvas/Header/Balance"), "2,500");
+    clock_.step(3);
+    EXPECT_EQ(text("Canvas/Header/Balance"), "2,500");
+    slot_->controls->Spin_Click();
+    clock_.step();
+    EXPECT_EQ(text("Canvas/Status"), "Spinning");
+    ASSERT_TRUE(clock_.runUntil([&] { return slot_->SpinCount() == 1u && !slot_->SlotsRunned(); }, 60.0f));
+    clock_.step();
+    EXPECT_EQ(text("Canvas/Status"), "Spin 1 done");
+    EXPECT_EQ(text("Canvas/Info/LastBet"), slot_->controls->BetText(slot_->LastBet()));
+    EXPECT_EQ(text("Canvas/Info/LastWin"), slot_->controls->BetText(slot_->LastWin()));
+    EXPECT_EQ(text("Canvas/Header/Balance"), slot_->controls->BetText(2500 - slot_->LastBet() + slot_->LastWin()));
+}
+
 TEST_F(SlotScene, TheJackpotsGrownOnAVisitAreThereOnTheNext) {
     open("1000000");
     auto* c = slot_->controls.get();

@@ -165,6 +165,8 @@ TEST_F(JackpotWin, MegaWinOf1350ShowsItsMessageForFiveSecondsAndTheMegaIsBackAtI
     clock_.step();
     EXPECT_EQ(celebration(), nullptr);
     EXPECT_TRUE(amount_->enabled());
+    // The listener above goes with this test: let the spin settle first.
+    ASSERT_TRUE(clock_.runUntil([&] { return !slot_->SlotsRunned(); }, 60.0f));
 }
 
 TEST_F(JackpotWin, InAutoModeTheJackpotWinIsClosedAfterFiveSeconds) {

@@ -73,7 +73,21 @@ protected:
     std::vector<std::int64_t> bets_, wins_;
     std::vector<int> forced_;
 
+    // A spin still running settles when its slot goes: let it go while the records above still exist.
+    void TearDown() override {
+        std::vector<engine::Handle<engine::GameObject>> slots;
+        for (auto* go : engine::GameObject::findAll("Slot")) slots.emplace_back(go);
+        for (auto& h : slots)
+            if (auto* go = h.get()) engine::destroyImmediate(go);
+    }
+
     engine::DeviceStore& store() { return store_.store(); }
+    // Ends this slot so a loop can build the next one.
+    void dropSlot() {
+        engine::destroyImmediate(slot_->gameObject());
+        bets_.clear();
+        wins_.clear();
+    }
     std::int64_t wallet() { return player_->Coins(); }
 
     // `setup` runs after the objects are made, before their first frame.

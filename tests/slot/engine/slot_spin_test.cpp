@@ -1,6 +1,7 @@
 // The spin flow on the tiny machine: reels turning to forced stops, the search through the win
 // controller, what each spin costs and pays, free spins, auto mode, hold, jackpots and refusals.
 #include "tests/slot/engine/slot_fixture.h"
+#include "engine/core/time.h"
 
 namespace {
 
@@ -201,16 +202,245 @@ TEST_F(SlotSpin, ProbesEqualTheStripWindowOverAThousandSpins) {
     }
 }
 
-TEST_F(SlotSpin, LeavingMidSpinChargesNothingAndEndsCleanly) {
+// Leaving mid-spin (the slot destroyed or disabled while the reels turn) settles the drawn spin
+// once: the same bet, win and free spins as a completed spin on the same stops.
+struct LeaveCase {
+    const char* name;
+    std::function<bool(const Outcome&)> want;
+    bool smallJackpots = false;  // the tiny strips show at most two jackpot symbols
+    bool holdFirstReel = false;
+    bool disableOnly = false;
+};
+
+class SlotLeave : public SlotSpin, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SlotLeave, LeavingMidSpinSettlesTheDrawnSpinOnce) {
+    const LeaveCase& lc = GetParam();
+    if (lc.smallJackpots) {
+        machine_.jackpot.miniJackPotCount = 2;
+        machine_.jackpot.maxiJackPotCount = 3;
+        machine_.jackpot.megaJackPotCount = 4;
+    }
     build();
-    force(findStops(machine_, [](const Outcome& o) { return o.line; }));
+    controls_->autoPlayFreeSpins = false;
+    const auto stops = findStops(machine_, lc.want);
+    std::vector<int> drawn = stops;
+    if (lc.holdFirstReel) {
+        controls_->useHold = true;
+        force(stops);
+        spin();
+        controls_->HoldClick(0);
+        drawn[0] = (stops[0] + 1) % static_cast<int>(machine_.reels[0].size());  // the held reel ignores it
+    }
+    force(drawn);
+    int freeSpins = 0;
+    controls_->ChangeFreeSpinsEvent.Add([&](int v) { freeSpins = v; });
+    // The completed spin.
+    std::int64_t before = wallet();
+    spin();
+    const std::int64_t bet = bets_.back(), win = wins_.back(), change = wallet() - before;
+    const int wonSpins = controls_->FreeSpins();
+    controls_->SetFreeSpinsCount(0);
+    // The same stops again, left while the reels turn.
+    before = wallet();
+    const std::size_t settled = bets_.size();
+    engine::LogCapture log;
     slot_->SpinPress();
     clock_.advance(0.5f);
     ASSERT_TRUE(slot_->SlotsRunned());
+    ASSERT_EQ(bets_.size(), settled);
+    if (lc.disableOnly) {
+        slot_->setEnabled(false);
+        EXPECT_FALSE(slot_->SlotsRunned());
+    } else {
+        engine::destroy(slot_->gameObject());
+    }
+    clock_.advance(10.0f);
+    ASSERT_EQ(bets_.size(), settled + 1);
+    EXPECT_EQ(bets_.back(), bet);
+    EXPECT_EQ(wins_.back(), win);
+    EXPECT_EQ(std::stoll(store().getString("wallet")), before + change);
+    EXPECT_EQ(freeSpins, wonSpins);
+    EXPECT_EQ(log.count("left mid-spin; the spin is settled"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SlotLeave,
+    ::testing::Values(LeaveCase{"loser", [](const Outcome& o) { return !o.any; }},
+                      LeaveCase{"line", [](const Outcome& o) { return o.line && o.jackpot == JackPotType::None; }},
+                      LeaveCase{"scatter", [](const Outcome& o) { return o.scatter && !o.line && o.jackpot == JackPotType::None; }},
+                      LeaveCase{"jackpot", [](const Outcome& o) { return o.jackpot != JackPotType::None; }, true},
+                      LeaveCase{"held", [](const Outcome& o) { return o.line && o.jackpot == JackPotType::None; }, false, true},
+                      LeaveCase{"disabled", [](const Outcome& o) { return o.line && o.jackpot == JackPotType::None; }, false, false, true}),
+    [](const ::testing::TestParamInfo<LeaveCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SlotSpin, LeavingAFreeSpinMidSpinUsesIt) {
+    build();
+    controls_->autoPlayFreeSpins = false;
+    controls_->SetFreeSpinsCount(2);
+    force(findStops(machine_, [](const Outcome& o) { return !o.any; }));
+    int freeSpins = 2;
+    controls_->ChangeFreeSpinsEvent.Add([&](int v) { freeSpins = v; });
+    slot_->SpinPress();
+    clock_.advance(0.5f);
     engine::destroy(slot_->gameObject());
     clock_.advance(10.0f);
-    EXPECT_TRUE(bets_.empty());
+    ASSERT_EQ(bets_.size(), 1u);
+    EXPECT_EQ(bets_[0], 0);
+    EXPECT_EQ(freeSpins, 1);
     EXPECT_EQ(store().getString("wallet"), "1000");
+}
+
+// A winning window that gives no free spins.
+bool winsNoFreeSpins(const SlotMachineData& m, const Outcome& o) {
+    WinSearch search(m.SearchSetup());
+    search.SearchWinSymbols(o.window, m.lines);
+    return o.line && !o.scatter && o.jackpot == JackPotType::None && search.GetWinSpins() == 0;
+}
+
+TEST_F(SlotSpin, FreeGamesEndOnlyWhenTheLastFreeSpinIsUsedWonOrLost) {
+    for (const bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay ? "auto play" : "one press each");
+        build();
+        controls_->autoPlayFreeSpins = autoPlay;
+        const auto winner = findStops(machine_, [&](const Outcome& o) { return winsNoFreeSpins(machine_, o); });
+        const auto loser = findStops(machine_, [](const Outcome& o) { return !o.any; });
+        controls_->SetFreeSpinsCount(4);
+        int ended = 0;
+        slot_->EndFreeGamesEvent.Add([&] { ++ended; });
+        std::vector<int> endedAfter;
+        for (int k = 0; k < 4; ++k) {
+            force(k % 2 == 0 ? winner : loser);
+            if (autoPlay && k > 0) {
+                ASSERT_TRUE(clock_.runUntil([&] { return bets_.size() > static_cast<std::size_t>(k) && !slot_->SlotsRunned(); }, 60.0f));
+            } else {
+                spin();
+            }
+            endedAfter.push_back(ended);
+        }
+        ASSERT_TRUE(clock_.runUntil([&] { return idle(); }, 60.0f));
+        clock_.advance(10.0f);
+        EXPECT_EQ(endedAfter, (std::vector<int>{0, 0, 0, 1}));
+        EXPECT_EQ(ended, 1);
+        EXPECT_EQ(controls_->FreeSpins(), 0);
+        dropSlot();
+    }
+}
+
+TEST_F(SlotSpin, ARefusedPressLeavesTheLastWinOnTheScreen) {
+    build(5);
+    force(findStops(machine_, [](const Outcome& o) { return o.line && !o.scatter && o.jackpot == JackPotType::None; }));
+    spin();
+    const std::int64_t win = wins_.back();
+    ASSERT_GT(win, 0);
+    controls_->SetLineBet(controls_->maxLineBet);
+    ASSERT_GT(controls_->TotalBet(), wallet());
+    auto* wc = slot_->winController.get();
+    const auto generation = wc->ShowGeneration();
+    slot_->SpinPress();
+    clock_.advance(1.0f);
+    EXPECT_EQ(bets_.size(), 1u);
+    EXPECT_TRUE(wc->ShowRunning());
+    EXPECT_EQ(wc->ShowGeneration(), generation);
+    EXPECT_EQ(player_->WinCoins(), win);
+    bool line = false, scatter = false;
+    JackPotType jp = JackPotType::None;
+    EXPECT_TRUE(wc->Search().HasAnyWinn(line, scatter, jp));
+}
+
+TEST_F(SlotSpin, PercentJackpotsGrowByTheirShareOfTheStartPerSpin) {
+    struct Case {
+        int value, megaStart, miniStart;
+        std::int64_t megaStep, miniStep;
+    };
+    for (const Case& k : {Case{1, 1000, 10, 10, 0}, Case{0, 1000, 10, 0, 0}, Case{5, 1000, 10, 50, 0}}) {
+        SCOPED_TRACE(k.value);
+        machine_.jackPotIncType = JackPotIncType::Percent;
+        machine_.jackPotIncValue = k.value;
+        machine_.megaStart = k.megaStart;
+        machine_.miniStart = k.miniStart;
+        build();
+        force(findStops(machine_, [](const Outcome& o) { return !o.any; }));
+        for (int i = 1; i <= 3; ++i) {
+            spin();
+            EXPECT_EQ(controls_->MegaJackPot(), k.megaStart + i * k.megaStep);
+            EXPECT_EQ(controls_->MiniJackPot(), k.miniStart + i * k.miniStep);  // 1 % of 10 rounds down to 0
+        }
+        dropSlot();
+    }
+}
+
+TEST_F(SlotSpin, AStoredJackpotBelowItsStartLoadsAsTheStart) {
+    machine_.megaStart = 1000;
+    build(1000, [&] {
+        controls_->saveData = true;
+        store().setInt(SlotControls::SaveMegaJackPotKey(), 500);
+        store().setInt(SlotControls::SaveMiniJackPotKey(), 40);
+    });
+    EXPECT_EQ(controls_->MegaJackPot(), 1000);
+    EXPECT_EQ(controls_->MiniJackPot(), 40);  // above its start: kept
+}
+
+TEST_F(SlotSpin, JackpotCelebrationWaitsThreeSecondsAloneAndFiveInAutoMode) {
+    machine_.jackpot.miniJackPotCount = 2;
+    machine_.jackpot.maxiJackPotCount = 3;
+    machine_.jackpot.megaJackPotCount = 4;
+    for (const bool autoMode : {false, true}) {
+        SCOPED_TRACE(autoMode ? "auto" : "alone");
+        build();
+        force(findStops(machine_, [](const Outcome& o) { return o.jackpot != JackPotType::None; }));
+        double settledAt = 0;
+        slot_->SpinSettledEvent.Add([&](std::int64_t, std::int64_t) { settledAt = engine::Time::timeAsDouble(); });
+        if (autoMode) {
+            controls_->SetAutoSpinsCount(1);
+            slot_->AutoSpin_Click();
+        } else {
+            slot_->SpinPress();
+        }
+        ASSERT_TRUE(clock_.runUntil([&] { return !bets_.empty(); }, 60.0f));
+        EXPECT_EQ(controls_->HasFreeSpin(), false);
+        ASSERT_TRUE(clock_.runUntil([&] { return !slot_->SlotsRunned(); }, 60.0f));
+        const double waited = engine::Time::timeAsDouble() - settledAt;
+        const double expected = autoMode ? 5.0 : 3.0;
+        EXPECT_GE(waited, expected - 1e-3);
+        EXPECT_LT(waited, expected + 0.25);
+        ASSERT_TRUE(clock_.runUntil([&] { return idle(); }, 60.0f));
+        dropSlot();
+    }
+}
+
+TEST_F(SlotSpin, PredictedSymbolsAreLoggedForHeldReelsToo) {
+    build();
+    slot_->debugPredictSymbols = true;
+    controls_->useHold = true;
+    const auto first = findStops(machine_, [](const Outcome& o) { return !o.any; });
+    force(first);
+    spin();
+    controls_->HoldClick(0);
+    std::vector<int> drawn = first;
+    drawn[0] = (first[0] + 1) % static_cast<int>(machine_.reels[0].size());
+    force(drawn);
+    engine::LogCapture log;
+    spin();
+    const auto texts = log.texts();
+    for (int r = 0; r < machine_.ReelsCount(); ++r)
+        EXPECT_EQ(log.count("------- Reel: " + std::to_string(r) + " ------- (down up)"), 1u) << r;
+    // The held reel's lines read its kept position.
+    const auto& strip = machine_.reels[0];
+    const auto len = strip.size();
+    std::vector<std::string> reel0;
+    bool in = false;
+    for (const auto& t : texts) {
+        if (t.find("------- Reel: ") != std::string::npos) in = t.find("Reel: 0 ") != std::string::npos;
+        else if (in && t.find("NextSymb ID: ") != std::string::npos) reel0.push_back(t);
+    }
+    ASSERT_EQ(reel0.size(), static_cast<std::size_t>(machine_.rows));
+    for (int j = 0; j < machine_.rows; ++j) {
+        const int id = strip[(static_cast<std::size_t>(first[0]) + static_cast<std::size_t>(j)) % len];
+        EXPECT_NE(reel0[static_cast<std::size_t>(j)].find("NextSymb ID: " + std::to_string(id) + " ;name : " +
+                                                          machine_.symbols[static_cast<std::size_t>(id)].name),
+                  std::string::npos);
+    }
 }
 
 TEST_F(SlotSpin, SecondPressDuringASpinDoesNothing) {
