@@ -87,7 +87,8 @@ protected:
             display_->slotLineRendererTemplate = templ->addComponent<SolidLineRenderer>();
             templ->setActive(false);
         }
-        for (std::size_t k = 0; k < m.lines.size(); ++k) {
+        // Made last line first: the display must order them by number itself.
+        for (std::size_t k = m.lines.size(); k-- > 0;) {
             auto* go = engine::GameObject::create("Line " + std::to_string(k + 1), lines);
             auto* line = go->addComponent<LineBehavior>();
             line->number = static_cast<int>(k) + 1;
@@ -191,6 +192,10 @@ TEST_F(PayLines, AReelWithoutProbesGivesEveryLineAnEmptyEntry) {
 TEST_F(PayLines, SceneLinesAreSortedByNumberAndAllSelectedAtStart) {
     build({});
     ASSERT_EQ(display_->LinesCount(), 20);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_NE(display_->Line(i), nullptr) << i;
+        EXPECT_EQ(display_->Line(i)->number, i + 1) << i;
+    }
     EXPECT_EQ(selected().size(), 20u);
     // Selected at start without a burn: nothing shows.
     for (int n = 1; n <= 20; ++n) EXPECT_FALSE(solid(n)->Burning()) << n;
