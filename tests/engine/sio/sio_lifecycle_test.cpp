@@ -81,7 +81,8 @@ TEST_F(SioLifecycleTest, HundredConnectCloseCyclesLeaveNothingBehind) {
         if (i % 2 == 0) manager.close();  // the other half is closed by the destructor
     }
     engine::MainThreadQueue::instance().drain();
-    EXPECT_EQ(threadCount(), threadsBefore) << "every network thread was joined";
+    // At most as many: a helper thread of the process (not ours) may have ended meanwhile.
+    EXPECT_LE(threadCount(), threadsBefore) << "every network thread was joined";
     EXPECT_TRUE(peer.waitEngineClients(0));
     const auto got = peer.waitReceived(100);
     ASSERT_EQ(got.size(), 100u);
@@ -112,7 +113,7 @@ TEST_F(SioLifecycleTest, DestroyedWhileConnectingReturnsPromptlyAndCallsNothing)
     a.reset();
     engine::MainThreadQueue::instance().drain();
     EXPECT_FALSE(called);
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_LE(threadCount(), threadsBefore);
 }
 
 TEST_F(SioLifecycleTest, AnAttemptThatHangsTimesOut) {
@@ -154,7 +155,7 @@ TEST_F(SioLifecycleTest, DestroyedWhileReconnectingCallsNothingAfterwards) {
     peer.command({{"cmd", "start"}});
     pumpFor(300ms);
     EXPECT_EQ(peer.clients()["connections"], 1);
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_LE(threadCount(), threadsBefore);
 }
 
 TEST_F(SioLifecycleTest, EventsQueuedForADestroyedManagerAreDropped) {
