@@ -180,7 +180,7 @@ TEST_F(HttpWaitTest, WhilePumpingForAReplyGameTimeFollowsTheRealTimeThatPassed) 
 
     ASSERT_TRUE(clock.pumpUntil([&] { return tweenDone; }));
     EXPECT_GE(secondsSince(real0), 0.25);
-    EXPECT_GE(engine::Time::timeAsDouble() - game0, 0.25);
+    EXPECT_GE(engine::Time::timeAsDouble() - game0, 0.25 - 0.001);  // frames are summed in single precision
 }
 
 }  // namespace
