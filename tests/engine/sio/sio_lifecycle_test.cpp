@@ -40,6 +40,18 @@ int threadCount() {
     return -1;
 }
 
+// A joined thread can still be counted for a moment: the kernel drops it from the process's count a
+// little after it has woken the joiner. Waits (bounded) until the count is down to `n`.
+int threadCountSettledTo(int n) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    int count = threadCount();
+    while (count > n && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+        count = threadCount();
+    }
+    return count;
+}
+
 // Accepts TCP connections into its backlog and never says a word: a TLS handshake there hangs.
 class MuteListener {
 public:
@@ -81,8 +93,8 @@ TEST_F(SioLifecycleTest, HundredConnectCloseCyclesLeaveNothingBehind) {
         if (i % 2 == 0) manager.close();  // the other half is closed by the destructor
     }
     engine::MainThreadQueue::instance().drain();
-    // At most as many: a helper thread of the process (not ours) may have ended meanwhile.
-    EXPECT_LE(threadCount(), threadsBefore) << "every network thread was joined";
+    // At most as many: the count taken before may still have held a thread that was ending.
+    EXPECT_LE(threadCountSettledTo(threadsBefore), threadsBefore) << "every network thread was joined";
     EXPECT_TRUE(peer.waitEngineClients(0));
     const auto got = peer.waitReceived(100);
     ASSERT_EQ(got.size(), 100u);
@@ -113,7 +125,7 @@ TEST_F(SioLifecycleTest, DestroyedWhileConnectingReturnsPromptlyAndCallsNothing)
     a.reset();
     engine::MainThreadQueue::instance().drain();
     EXPECT_FALSE(called);
-    EXPECT_LE(threadCount(), threadsBefore);
+    EXPECT_LE(threadCountSettledTo(threadsBefore), threadsBefore);
 }
 
 TEST_F(SioLifecycleTest, AnAttemptThatHangsTimesOut) {
@@ -155,7 +167,7 @@ TEST_F(SioLifecycleTest, DestroyedWhileReconnectingCallsNothingAfterwards) {
     peer.command({{"cmd", "start"}});
     pumpFor(300ms);
     EXPECT_EQ(peer.clients()["connections"], 1);
-    EXPECT_LE(threadCount(), threadsBefore);
+    EXPECT_LE(threadCountSettledTo(threadsBefore), threadsBefore);
 }
 
 TEST_F(SioLifecycleTest, EventsQueuedForADestroyedManagerAreDropped) {
