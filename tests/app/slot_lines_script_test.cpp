@@ -9,26 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/scene_list.h"
-#include "engine/core/log.h"
 #include "slot/engine/machine.h"
-#include "tests/foundation/app_fixture.h"
+#include "tests/app/shipped_script.h"
 #include "tests/support/secrets.h"
 
 namespace {
 
 using ::testing::HasSubstr;
-
-class SlotLinesScript : public ::testing::Test {
-protected:
-    testsupport::Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    testsupport::TempFolder data;
-    engine::LogCapture log;
-
-    void SetUp() override { testsupport::resetDeviceServices(); }
-};
 
 // The lines printed by each run of `command`, in order.
 std::vector<std::vector<std::string>> blocks(const std::string& out, const std::string& command) {
@@ -51,18 +38,10 @@ bool hasStroke(const std::vector<std::string>& block, int line) {
     return std::any_of(block.begin(), block.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
 }
 
-TEST_F(SlotLinesScript, LineButtonsSelectAndBurnAndThePayTableShowsEveryLine) {
-    app::ConsoleOptions options;
-    options.virtualClock = true;
-    options.dataDir = data.path();
-    options.defaultWaitSeconds = 30;
-    options.scenes = app::buildList();
-    options.script = std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/slot_lines.txt";
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = app::runConsole(options, in, out, err);
-    ASSERT_EQ(code, 0) << err.str() << out.str();
-    const std::string text = out.str();
+TEST(SlotLinesScript, LineButtonsSelectAndBurnAndThePayTableShowsEveryLine) {
+    testsupport::ShippedScript run("slot_lines.txt");
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    const std::string& text = run.out;
     EXPECT_THAT(text, HasSubstr("== scene Slot (5) =="));
 
     // Right after line 8: lines 3 to 8 burn, 1 and 2 stay as they were; a moment later none shows.
@@ -103,7 +82,7 @@ TEST_F(SlotLinesScript, LineButtonsSelectAndBurnAndThePayTableShowsEveryLine) {
     // Closed: nothing of the window is left.
     EXPECT_TRUE(std::none_of(shows[2].begin(), shows[2].end(),
                              [](const std::string& l) { return l.find("Windows/PayTable(Clone)") != std::string::npos; }));
-    testsupport::expectNoSecret(log, sandbox.token());
+    testsupport::expectNoSecret(run.log, run.sandbox.token());
 }
 
 }  // namespace

@@ -4,30 +4,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/console.h"
-#include "app/scene_list.h"
-#include "engine/core/log.h"
-#include "tests/foundation/app_fixture.h"
+#include "tests/app/shipped_script.h"
 #include "tests/support/secrets.h"
 
 namespace {
 
 using ::testing::HasSubstr;
-
-class SlotScript : public ::testing::Test {
-protected:
-    testsupport::Sandbox sandbox;
-    testsupport::ScopedBackend backend{sandbox};
-    testsupport::TempFolder data;
-    engine::LogCapture log;
-
-    void SetUp() override { testsupport::resetDeviceServices(); }
-};
 
 // A coin amount as the console shows it ("1,234": grouped in thousands).
 long long coins(std::string text) {
@@ -49,24 +35,17 @@ std::vector<std::string> printed(const std::string& out, const std::string& path
     return values;
 }
 
-TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
-    app::ConsoleOptions options;
-    options.virtualClock = true;
-    options.dataDir = data.path();
-    options.defaultWaitSeconds = 30;
-    options.scenes = app::buildList();
-    options.script = std::filesystem::path(QUILLNET_SOURCE_DIR) / "app/scripts/slot.txt";
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = app::runConsole(options, in, out, err);
-    ASSERT_EQ(code, 0) << err.str() << out.str();
-    EXPECT_THAT(out.str(), HasSubstr("== scene Slot (5) =="));
+TEST(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
+    testsupport::ShippedScript run("slot.txt");
+    ASSERT_EQ(run.code, 0) << run.err << run.out;
+    const std::string& out = run.out;
+    EXPECT_THAT(out, HasSubstr("== scene Slot (5) =="));
 
     // One show before the spins and one after each: the first the long press's auto run, then 20 tapped.
-    const auto balances = printed(out.str(), "Canvas/Header/Balance");
-    const auto bets = printed(out.str(), "Canvas/Info/LastBet");
-    const auto wins = printed(out.str(), "Canvas/Info/LastWin");
-    ASSERT_EQ(balances.size(), 22u) << out.str();
+    const auto balances = printed(out, "Canvas/Header/Balance");
+    const auto bets = printed(out, "Canvas/Info/LastBet");
+    const auto wins = printed(out, "Canvas/Info/LastWin");
+    ASSERT_EQ(balances.size(), 22u) << out;
     ASSERT_EQ(bets.size(), 22u);
     ASSERT_EQ(wins.size(), 22u);
     EXPECT_EQ(balances.front(), "1,000");
@@ -78,7 +57,7 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
         EXPECT_EQ(coins(balances[i]), expected) << "spin " << i;
     }
     // The grid: three rows of five symbol names.
-    const auto row = printed(out.str(), "Canvas/Reels/Row2");
+    const auto row = printed(out, "Canvas/Reels/Row2");
     ASSERT_FALSE(row.empty());
     std::istringstream names(row.back());
     int count = 0;
@@ -87,9 +66,9 @@ TEST_F(SlotScript, TwentySpinsSettleEveryBetAndWinInTheWallet) {
         EXPECT_NE(n, "-") << row.back();  // every probe found its tile
     }
     EXPECT_EQ(count, 5);
-    EXPECT_FALSE(printed(out.str(), "Canvas/Jackpots/Mega").empty());
-    EXPECT_THAT(out.str(), HasSubstr("button Canvas/Controls/Spin: \"Spin | AUTO\""));
-    testsupport::expectNoSecret(log, sandbox.token());
+    EXPECT_FALSE(printed(out, "Canvas/Jackpots/Mega").empty());
+    EXPECT_THAT(out, HasSubstr("button Canvas/Controls/Spin: \"Spin | AUTO\""));
+    testsupport::expectNoSecret(run.log, run.sandbox.token());
 }
 
 }  // namespace
