@@ -4,13 +4,12 @@
 
 #include <string>
 
-#include "app/scenes/slot_scene.h"
 #include "app/widget_view.h"
 #include "app/world_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/virtual_clock.h"
 #include "slot/engine/slot_controller.h"
-#include "tests/support/store_fixture.h"
+#include "tests/app/slot_scene_fixture.h"
 
 namespace {
 
@@ -36,11 +35,7 @@ protected:
     SlotController* slot = nullptr;
 
     void load(const std::string& coins) {
-        store.store().setString("wallet", coins);
-        engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
-        engine::SceneManager::loadScene("Slot");
-        clock.step(2);
-        slot = engine::findObjectOfType<SlotController>();
+        slot = testsupport::openSlotScene(store, clock, coins);
         ASSERT_NE(slot, nullptr);
     }
 };

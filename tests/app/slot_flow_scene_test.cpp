@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/pointer_commands.h"
-#include "app/scenes/slot_scene.h"
 #include "app/world_view.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -14,7 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "slot/engine/slot_controller.h"
 #include "slot/toolkit/gui_controller.h"
-#include "tests/support/store_fixture.h"
+#include "tests/app/slot_scene_fixture.h"
 
 namespace {
 
@@ -27,14 +26,10 @@ protected:
     SlotController* slot_ = nullptr;
 
     void open(const std::string& wallet) {
-        store_.store().setString("wallet", wallet);
         engine::Input::reset();
-        engine::SceneManager::setBuildScene(0, "Slot", &app::buildSlotScene);
-        engine::SceneManager::loadScene("Slot");
-        clock_.step(2);
+        slot_ = testsupport::openSlotScene(store_, clock_, wallet);
         app::ensureEventSystem();
         clock_.step();
-        slot_ = engine::findObjectOfType<SlotController>();
         ASSERT_NE(slot_, nullptr);
     }
     static engine::GameObject* at(const char* path) { return engine::GameObject::find(path); }
